@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace corvane {
+
+class CListCtrlEx;
+
+/// Opens the editor a column asks for (a text edit or a drop-down list) over a cell of
+/// a CListCtrlEx and hands the finished text back to it. Enter and every focus loss
+/// store the text, Escape cancels a text edit, and closing the drop-down ends its edit.
+class CellEditorDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit CellEditorDelegate(CListCtrlEx* list);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+    /// Where the check box of `index` is drawn, in the coordinates of `option.rect`.
+    QRect checkIndicatorRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    void finish(QWidget* editor);
+
+    CListCtrlEx* m_list;
+};
+
+}  // namespace corvane
