@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphviewport.h"
+#include "spatialgrid.h"
+
+namespace corvane {
+
+class PointTable;
+
+/// A power line segment as drawn: the rows its start and end names refer to.
+struct PlanSegment {
+    int start = -1;
+    int end = -1;
+    friend bool operator==(const PlanSegment&, const PlanSegment&) = default;
+};
+
+/// What the drawing needs from the rows shown, kept from one paint to the next: the
+/// world position of every row, the distinct segments (columns 4 and 5) resolved to
+/// rows through the name index, the extent, and a grid that finds the points of a
+/// small area. Table changes are noted as they come and worked in by sync(), once,
+/// however many changes there were since the last paint.
+class PlanGeometry {
+public:
+    explicit PlanGeometry(const PointTable& table);
+
+    void noteCellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    /// Rows were inserted, removed or reordered, or the table was rebuilt.
+    void noteRowsChanged();
+    void sync();
+
+    /// Row i's position; coordinates that are not numbers read as 0.
+    std::span<const WorldPoint> points() const { return m_points; }
+    /// Each distinct pair of start and end names once, in the order of its first row;
+    /// only the pairs whose names both name a row (a name refers to its first row).
+    const std::vector<PlanSegment>& segments() const { return m_segments; }
+    /// The extent of all rows, or nothing for an empty table.
+    std::optional<WorldWindow> bounds() const;
+
+    /// The rows whose positions lie in `area`, ascending, found through the grid.
+    /// False (and `rows` untouched) when the area holds so large a share of the
+    /// points that looking at every row is quicker.
+    bool rowsInside(const WorldWindow& area, std::vector<int>& rows) const;
+
+private:
+    void readPositions(int first, int last);
+    void collectSegmentKeys();
+    void resolveSegments();
+
+    const PointTable& m_table;
+    std::vector<WorldPoint> m_points;
+    std::vector<std::pair<std::string, std::string>> m_keys;
+    std::vector<PlanSegment> m_segments;
+    std::optional<WorldWindow> m_bounds;
+    mutable SpatialGrid m_grid;
+    mutable bool m_gridValid = false;
+
+    bool m_rowsDirty = true;
+    bool m_keysDirty = true;
+    bool m_namesDirty = true;
+    int m_positionsFrom = 0;  // rows [from, to] need their positions read again
+    int m_positionsTo = -1;
+};
+
+}  // namespace corvane
