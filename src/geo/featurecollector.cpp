@@ -67,8 +67,12 @@ void addVertices(const OGRGeometry* geometry, std::vector<Vertex>& points,
         return;
     const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
     if (type == wkbPoint) {
+        // A point without coordinates (GDAL reads a NaN point so) is counted with the points
+        // whose coordinates are not numbers.
         const auto* p = geometry->toPoint();
-        if (!p->IsEmpty())
+        if (p->IsEmpty())
+            points.push_back({NAN, NAN, std::nullopt, {}});
+        else
             points.push_back({p->getX(),
                               p->getY(),
                               p->Is3D() ? std::optional<double>(p->getZ()) : std::nullopt,

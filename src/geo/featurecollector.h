@@ -44,7 +44,7 @@ public:
 
     std::vector<PointFeature>& points() { return m_points; }
     std::vector<Vertex>& lineVertices() { return m_lineVertices; }
-    size_t notNumbers() const { return m_notNumbers; }  // coordinates NaN or infinite
+    size_t notNumbers() const { return m_notNumbers; }  // none, or NaN or infinite
     size_t outside() const { return m_outside; }        // beyond what PROJ can transform
 
 private:

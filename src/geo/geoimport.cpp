@@ -133,7 +133,7 @@ Error nothingToImport(const std::string& path, const Crs& crs, const FeatureColl
         return Error::data("“" + path + "”中没有可导入的点或线。");
     std::string why;
     if (found.notNumbers() > 0)
-        why += std::to_string(found.notNumbers()) + " 个的坐标不是数字";
+        why += std::to_string(found.notNumbers()) + " 个没有坐标或坐标不是数字";
     if (found.outside() > 0)
         why += (why.empty() ? "" : "，") + std::to_string(found.outside()) +
                " 个不在坐标系能换算的范围内（文件的坐标系可能标错了）";

@@ -40,6 +40,24 @@ std::vector<const char*> driversFor(std::optional<GeoFormat> format) {
     return {nullptr};
 }
 
+const char* formatName(GeoFormat format) {
+    switch (format) {
+        case GeoFormat::Kml:
+            return "KML";
+        case GeoFormat::Kmz:
+            return "KMZ";
+        case GeoFormat::GeoJson:
+            return "GeoJSON";
+        case GeoFormat::Gpkg:
+            return "GeoPackage";
+        case GeoFormat::Shp:
+            return "Shapefile";
+        case GeoFormat::Gpx:
+            return "GPX";
+    }
+    return "";
+}
+
 bool startsAsZip(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char head[4] = {};
@@ -133,7 +151,7 @@ Result<GeoSource> openGeoSource(const std::string& path, std::optional<uint64_t>
     if (!source.dataset) {
         std::string sentence = "无法读取“" + path + "”：GDAL 不能打开这个文件";
         if (format)
-            sentence += "，或它不是 " + std::string(extensionOf(*format).substr(1)) + " 文件";
+            sentence += "，它不是可读的 " + std::string(formatName(*format)) + " 文件";
         return Error::io(withDetail(sentence, lastGdalError()));
     }
     source.format = format.value_or(GeoFormat::GeoJson);

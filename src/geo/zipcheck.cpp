@@ -1,6 +1,7 @@
 #include "zipcheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -45,6 +46,8 @@ Error notZip(const std::string& path) {
 
 Result<std::vector<ZipEntrySize>> zipEntries(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Error::io(withDetail("无法打开文件“" + path + "”", std::strerror(errno)));
     in.seekg(0, std::ios::end);
     const std::streamoff fileSize = in.tellg();
     if (!in || fileSize < static_cast<std::streamoff>(kEndSize))

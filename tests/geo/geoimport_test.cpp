@@ -165,6 +165,7 @@ TEST(GeoImportTrust, KmzArchivesMustFitInMemory) {
         {"small.kmz", 1000, "超出了本机可用的内存"},
         {"bomb.kmz", std::nullopt, "倍"},
         {"cut.kmz", std::nullopt, "不是完整的 KMZ"},
+        {"missing.kmz", std::nullopt, "无法打开文件"},
     };
     for (const auto& c : cases) {
         GeoImportOptions options;
@@ -303,8 +304,17 @@ TEST(GeoImportTrust, PointsThatDoNotConvertAreCountedInTheError) {
     writeFile(dir / "far.geojson", R"({"type":"FeatureCollection","features":[
 {"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[114,100]}},
 {"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[114,95]}}]})");
-    expectRefused(importGeo(dir.file("far.geojson"), cm114()), Error::Kind::Data,
-                  "没有可导入的点或线：2 个点都无法转换", "far.geojson");
+    writePoints(dir.file("nan.gpkg"), "GPKG", {{"A", NAN, NAN}});
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"far.geojson", "没有可导入的点或线：2 个点都无法转换到坐标系“EPSG:4547"},
+        {"far.geojson", "2 个不在坐标系能换算的范围内"},
+        {"nan.gpkg", "1 个没有坐标或坐标不是数字"},
+    };
+    for (const auto& c : cases)
+        expectRefused(importGeo(dir.file(c.file), cm114()), Error::Kind::Data, c.says, c.file);
 }
 
 TEST(GeoText, CellsAndMessages) {
