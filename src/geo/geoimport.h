@@ -35,8 +35,8 @@ inline constexpr std::string_view kGeoImportCancelled = "已取消。";
 /// Reads the point features of a file GDAL opens (KML, KMZ, GeoJSON, GeoPackage,
 /// Shapefile, GPX; see openGeoSource for what is refused) as rows like a raw survey
 /// file's, X and Y in `crs` (to 9 decimals of a degree in a geographic system, else 4
-/// of a metre): the name from the first of the fields "name", "Name" and "点名" that is
-/// set, else "P1", "P2", … by the point's place in the file; H from the third coordinate
+/// of a metre): the name from the first of the fields "name", "Name", "NAME" and "点名"
+/// that is set, else "P1", "P2", … by the point's place in the file; H from the third coordinate
 /// or a GPX "ele". A file without points gives the vertices of its lines as J stakes
 /// J1, J2, …, a GPX route's or track's points with their own names. Rows written by the
 /// geographic export come back with all their cells. Texts that are not UTF-8 are read

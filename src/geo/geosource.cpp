@@ -10,6 +10,7 @@
 
 #include "gdalsupport.h"
 #include "geotext.h"
+#include "memoryroom.h"
 #include "zipcheck.h"
 
 namespace corvane {
@@ -97,7 +98,7 @@ std::set<std::string> featureTables(GDALDataset& ds) {
     OGRLayer* result = ds.ExecuteSQL(
         "SELECT lower(c.table_name) FROM gpkg_contents c JOIN sqlite_master m "
         "ON lower(m.name) = lower(c.table_name) WHERE c.data_type = 'features' "
-        "AND m.type = 'table'",
+        "AND m.type = 'table' AND m.sql NOT LIKE 'CREATE VIRTUAL%'",
         nullptr, nullptr);
     if (result == nullptr)
         return names;
@@ -130,16 +131,29 @@ std::vector<SourceLayer> layersToRead(GDALDataset& ds, GeoFormat format) {
     return layers;
 }
 
+// KML, GeoJSON and GPX are parsed whole, into several times their size; a KMZ is
+// checked entry by entry before anything is unpacked.
+Status checkFileSize(const std::string& path, std::optional<GeoFormat> format,
+                     std::optional<uint64_t> room) {
+    if (format == GeoFormat::Kmz || startsAsZip(path))
+        return checkKmzEntries(path, room);
+    const bool parsedWhole =
+        format == GeoFormat::Kml || format == GeoFormat::GeoJson || format == GeoFormat::Gpx;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!parsedWhole || !room || ec || size <= *room / kParseFactor)
+        return success();
+    return Error::io("无法读入文件“" + path + "”：文件有 " + sizeText(size) +
+                     "，读入它超出了本机可用的内存（可用 " + sizeText(*room) + "）。");
+}
+
 }  // namespace
 
 Result<GeoSource> openGeoSource(const std::string& path, std::optional<uint64_t> room) {
     registerGdal();
     const std::optional<GeoFormat> format = geoFormatForPath(path);
-    if (format == GeoFormat::Kmz || startsAsZip(path)) {
-        Status fits = checkKmzEntries(path, room);
-        if (!fits)
-            return fits.error();
-    }
+    if (Status fits = checkFileSize(path, format, room); !fits)
+        return fits.error();
     const std::vector<const char*> drivers = driversFor(format);
     const char* rawTexts[] = {"ENCODING=", nullptr};
     const bool raw = format == GeoFormat::Shp && dbfNamesNoCodePage(path);

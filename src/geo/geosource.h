@@ -35,7 +35,8 @@ struct GeoSource {
 /// Opens `path` read-only with the GDAL driver of its format and no other: a file
 /// named .kml that is in truth another format (an OGR VRT naming some other file, say)
 /// is refused. A KMZ (or any zip) is refused before GDAL unpacks it when it would not
-/// fit in `room` bytes of memory or packs like a zip bomb. A Shapefile whose .dbf
+/// fit in `room` bytes of memory or packs like a zip bomb, a KML, GeoJSON or GPX file
+/// when it would not fit parsed. A Shapefile whose .dbf
 /// names no code page is opened with its texts raw, to be read as UTF-8 or code page
 /// 936. Of a GeoPackage only the tables registered as features are read: a view may
 /// never end. Errors are Chinese file errors.

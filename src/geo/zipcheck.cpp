@@ -23,8 +23,6 @@ constexpr size_t kEndSearch = kEndSize + 65535;
 constexpr uint64_t kRatioLimit = 200;
 // Below this an entry is harmless however well it packs.
 constexpr uint64_t kSmallEntry = uint64_t{4} << 20;
-// GDAL's KML readers hold the parsed document, several times its text.
-constexpr uint64_t kParseFactor = 10;
 
 uint32_t le(const unsigned char* p, int bytes) {
     uint32_t v = 0;

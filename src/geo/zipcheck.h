@@ -9,6 +9,10 @@
 
 namespace corvane {
 
+/// How many times its text GDAL's KML and GeoJSON readers take in memory: they hold the
+/// parsed document.
+inline constexpr uint64_t kParseFactor = 10;
+
 /// A zip archive's entry as its central directory declares it.
 struct ZipEntrySize {
     std::string name;

@@ -149,10 +149,11 @@ TEST(GeoImportTrust, MemoryLeftBoundsTheRowsAndAStopEndsTheImport) {
     EXPECT_EQ(asked, 1);
 }
 
-TEST(GeoImportTrust, KmzArchivesMustFitInMemory) {
+TEST(GeoImportTrust, FilesParsedWholeMustFitInMemory) {
     TempFolder dir;
     const std::string doc = kmlOf(placemark("塔1", "114,30.5"));
     writeZip(dir.file("small.kmz"), "doc.kml", doc);
+    writeFile(dir / "plain.kml", doc);
     // 20 MB of blanks pack into some 20 KB.
     writeZip(dir.file("bomb.kmz"), "doc.kml", doc + std::string(20 << 20, ' '));
     writeFile(dir / "cut.kmz", test::readFile(dir / "small.kmz").substr(0, 40));
@@ -166,6 +167,8 @@ TEST(GeoImportTrust, KmzArchivesMustFitInMemory) {
         {"bomb.kmz", std::nullopt, "倍"},
         {"cut.kmz", std::nullopt, "不是完整的 KMZ"},
         {"missing.kmz", std::nullopt, "无法打开文件"},
+        {"plain.kml", std::nullopt, nullptr},
+        {"plain.kml", 2000, "超出了本机可用的内存"},
     };
     for (const auto& c : cases) {
         GeoImportOptions options;
