@@ -22,6 +22,9 @@ std::string geoImportSummary(const GeoImport& imported) {
     if (imported.unplacedFeatures > 0)
         text += "；" + std::to_string(imported.unplacedFeatures) +
                 " 个坐标无法转换到所选坐标系，未导入";
+    if (imported.changedCells > 0)
+        text += "；" + std::to_string(imported.changedCells) +
+                " 个单元格中的逗号换成了“，”或去掉了换行";
     return text + "。";
 }
 

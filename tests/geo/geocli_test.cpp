@@ -1,8 +1,11 @@
 // corvane-cli process with map and GIS files, run as the user runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bytefiles.h"
 #include "clirunner.h"
+#include "cp936.h"
 #include "tempdir.h"
 
 namespace corvane {
@@ -35,6 +38,38 @@ TEST(GeoCli, ExportAndImportByExtension) {
         EXPECT_NE(imported.err.find("导入了 3 个点"), std::string::npos) << imported.err;
         const std::string ept = readFile(back);
         EXPECT_NE(ept.find("P1,3380010.5"), std::string::npos) << ext << ept;
+    }
+}
+
+// A comma in a name would split the row of the point file: the saved file keeps every
+// column of every row.
+TEST(GeoCli, CommasInNamesKeepThePointFileColumns) {
+    TempFolder dir;
+    writeFile(dir / "in.kml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document>
+<Placemark><name>J1,杆塔</name><Point><coordinates>114,30.5</coordinates></Point></Placemark>
+<Placemark><name>P2</name><Point><coordinates>114.001,30.5</coordinates></Point></Placemark>
+</Document></kml>)");
+    writeFile(dir / "in.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"N1,转角"},"geometry":{"type":"Point","coordinates":[114,30.5]}}]})");
+    for (const char* file : {"in.kml", "in.geojson"}) {
+        const std::string out = dir.file(std::string(file) + ".ept");
+        const CliRun run = runCli({"process", dir.file(file), "--crs", "EPSG:4547", "-o", out});
+        ASSERT_EQ(run.status, 0) << file << run.err;
+        EXPECT_NE(run.err.find("1 个单元格中的逗号换成了“，”"), std::string::npos) << run.err;
+        const std::string ept = test::utf8(readFile(out));
+        EXPECT_TRUE(ept.find("J1，杆塔,") != std::string::npos ||
+                    ept.find("N1，转角,") != std::string::npos)
+            << ept;
+        size_t rows = 0;
+        for (size_t at = 0, end; (end = ept.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = ept.substr(at, end - at);
+            if (std::count(line.begin(), line.end(), ',') > 10) {
+                ++rows;
+                EXPECT_EQ(std::count(line.begin(), line.end(), ','), 16) << line;
+            }
+        }
+        EXPECT_EQ(rows, file == std::string("in.kml") ? 2u : 1u) << ept;
     }
 }
 
