@@ -136,8 +136,9 @@ bool CCorvaneDoc::exportGeoFile(const QString& path, const QString& crsText) {
     const std::string notice = geoExportNotice(written.value());
     if (!notice.empty())
         text += QLatin1Char('\n') + QString::fromStdString(notice) + QStringLiteral("。");
-    if (written->points > 100000 && (*format == GeoFormat::Kml || *format == GeoFormat::Kmz))
-        text += QStringLiteral("\n点很多：地图程序显示这个文件会很慢。");
+    const std::string slow = mapViewerWarning(*format, written->points);
+    if (!slow.empty())
+        text += QLatin1Char('\n') + QString::fromStdString(slow) + QStringLiteral("。");
     showInformation(m_window, text);
     return true;
 }

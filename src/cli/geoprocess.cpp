@@ -78,6 +78,9 @@ int writeGeoOutput(const PointTable& table, const ProcessOptions& options) {
     const std::string notice = geoExportNotice(written.value());
     if (!notice.empty())
         std::cerr << "corvane-cli: " << notice << "。\n";
+    const std::string slow = mapViewerWarning(*geoFormatForPath(options.output), written->points);
+    if (!slow.empty())
+        std::cerr << "corvane-cli: 警告：" << slow << "。\n";
     return ExitDone;
 }
 

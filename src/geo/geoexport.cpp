@@ -298,7 +298,9 @@ Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format, con
         }
     }
     if (format == GeoFormat::Kml || format == GeoFormat::Kmz) {
-        std::string kml = buildKml(table, features, where, stemOf(path));
+        Kml built = buildKml(table, features, where, stemOf(path));
+        report.replacedCharacters = built.replaced;
+        std::string kml = std::move(built.text);
         if (format == GeoFormat::Kmz) {
             Result<std::string> zipped = zipKmz(kml);
             if (!zipped)

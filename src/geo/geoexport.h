@@ -12,9 +12,10 @@ class PointTable;
 
 /// What a geographic export wrote.
 struct GeoExportReport {
-    size_t points = 0;       // point features written
-    size_t skippedRows = 0;  // rows left out because X or Y is not a number
-    size_t lineStakes = 0;   // vertices of the power line (0: no line written)
+    size_t points = 0;              // point features written
+    size_t skippedRows = 0;         // rows left out because X or Y is not a number
+    size_t lineStakes = 0;          // vertices of the power line (0: no line written)
+    size_t replacedCharacters = 0;  // KML, KMZ: characters XML cannot hold, written as U+FFFD
 };
 
 /// Writes the table's rows as `format` (not GPX) to `path`, the table's X and Y read in
@@ -25,7 +26,11 @@ struct GeoExportReport {
 Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format, const Crs& crs,
                                   const std::string& path);
 
-/// A Chinese sentence on what was left out, empty when nothing was.
+/// A Chinese sentence on what was left out or replaced, empty when nothing was.
 std::string geoExportNotice(const GeoExportReport& report);
+
+/// A Chinese sentence, without a full stop, warning that map programs will be slow to
+/// show a file of `format` with `points` placemarks; empty when they will not.
+std::string mapViewerWarning(GeoFormat format, size_t points);
 
 }  // namespace corvane

@@ -9,9 +9,24 @@
 namespace corvane {
 
 std::string geoExportNotice(const GeoExportReport& report) {
-    if (report.skippedRows == 0)
+    std::string text;
+    if (report.skippedRows > 0)
+        text = std::to_string(report.skippedRows) + " 行的北坐标X或东坐标Y不是数字，未导出";
+    if (report.replacedCharacters > 0) {
+        if (!text.empty())
+            text += "；";
+        text += std::to_string(report.replacedCharacters) +
+                " 个控制字符或无效的 UTF-8 字节不能写入 KML，已替换为“\xEF\xBF\xBD”";
+    }
+    return text;
+}
+
+std::string mapViewerWarning(GeoFormat format, size_t points) {
+    // Map programs draw every placemark of a KML at once; past this many they crawl.
+    constexpr size_t kManyPlacemarks = 100000;
+    if (points <= kManyPlacemarks || (format != GeoFormat::Kml && format != GeoFormat::Kmz))
         return {};
-    return std::to_string(report.skippedRows) + " 行的北坐标X或东坐标Y不是数字，未导出";
+    return "点很多：地图程序显示这个文件会很慢";
 }
 
 std::string geoImportSummary(const GeoImport& imported) {
