@@ -3,6 +3,7 @@
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "crs.h"
@@ -18,11 +19,19 @@ namespace {
 // nothing.
 constexpr size_t kStopEvery = 4096;
 
+bool sameAsciiLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 // Where a layer's fields are.
 struct LayerFields {
-    std::vector<int> names;  // "name", "Name", "点名": the first one set is the name
+    std::vector<int> names;  // "name" (any case), "点名": the first one set is the name
     int height = -1;         // GPX's "ele"
     std::array<int, kColumnCount> columns{};
+    int order = -1;         // the row number a KML export writes beside the cells
     bool ownFields = true;  // every column has its field: the export wrote the layer
 };
 
@@ -30,14 +39,16 @@ LayerFields fieldsOf(OGRFeatureDefn& definition) {
     std::vector<std::string> fieldNames;
     for (int i = 0; i < definition.GetFieldCount(); ++i)
         fieldNames.push_back(textFromGdal(definition.GetFieldDefn(i)->GetNameRef()));
+    // Without regard to case, as GDAL finds fields: a KML reader shows the export's
+    // "name" field as its own "Name".
     auto find = [&fieldNames](std::string_view name) {
         for (size_t i = 0; i < fieldNames.size(); ++i)
-            if (fieldNames[i] == name)
+            if (sameAsciiLetters(fieldNames[i], name))
                 return static_cast<int>(i);
         return -1;
     };
     LayerFields fields;
-    for (const char* candidate : {"name", "Name", "NAME", "点名"})
+    for (const char* candidate : {"name", "点名"})
         if (const int index = find(candidate); index >= 0)
             fields.names.push_back(index);
     fields.height = find("ele");
@@ -45,6 +56,7 @@ LayerFields fieldsOf(OGRFeatureDefn& definition) {
         fields.columns[static_cast<size_t>(c)] = find(kFieldNames[c]);
         fields.ownFields = fields.ownFields && fields.columns[static_cast<size_t>(c)] >= 0;
     }
+    fields.order = fields.ownFields ? find("row") : -1;
     return fields;
 }
 
@@ -153,6 +165,8 @@ Status FeatureCollector::readLayer(OGRLayer& layer, bool pointsOfLine,
                     point.cells[static_cast<size_t>(c)] =
                         fieldText(*feature, fields.columns[static_cast<size_t>(c)]);
                 point.hasCells = true;
+                if (fields.order >= 0 && feature->IsFieldSetAndNotNull(fields.order))
+                    point.order = feature->GetFieldAsInteger64(fields.order);
             }
             // The point as collected, and the row made of it later.
             if (Status room = spend(2 * (sizeof(PointFeature) + textBytes(point))); !room)

@@ -28,6 +28,7 @@ struct PointFeature {
     Vertex at;
     std::array<std::string, kColumnCount> cells;  // the export's own fields
     bool hasCells = false;
+    long long order = -1;  // a KML's row number: its folders do not keep the table order
 };
 
 /// Gathers the points and line vertices of a file's layers, within the memory left and

@@ -3,6 +3,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cellnumber.h"
@@ -99,6 +100,13 @@ Row rawRow(const Vertex& v, std::string name, std::string_view type, int decimal
 }
 
 void addPointRows(std::vector<PointFeature>& points, int decimals, GeoImport& imported) {
+    // A KML gathers its placemarks in folders by point type: their row numbers give
+    // back the table order.
+    if (std::all_of(points.begin(), points.end(),
+                    [](const PointFeature& p) { return p.order >= 0; }))
+        std::stable_sort(
+            points.begin(), points.end(),
+            [](const PointFeature& a, const PointFeature& b) { return a.order < b.order; });
     imported.rows.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         PointFeature& p = points[i];

@@ -193,7 +193,7 @@ TEST(GeoExport, ImportGivesBackTheTable) {
         GeoFormat format;
         bool tableOrder;
     } cases[] = {
-        {"r.kml", GeoFormat::Kml, false},        {"r.kmz", GeoFormat::Kmz, false},
+        {"r.kml", GeoFormat::Kml, true},         {"r.kmz", GeoFormat::Kmz, true},
         {"r.geojson", GeoFormat::GeoJson, true}, {"r.gpkg", GeoFormat::Gpkg, true},
         {"r.shp", GeoFormat::Shp, true},
     };

@@ -2,7 +2,6 @@
 // every cell back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 
 #include "bytefiles.h"
@@ -203,12 +202,8 @@ TEST(KmlExport, TheCliGivesBackEveryCellOfEveryRow) {
         const std::string back = dir.file(std::string("back") + ext + ".ept");
         const CliRun imported = runCli({"process", out, "-o", back, "--crs", "EPSG:4547"});
         ASSERT_EQ(imported.status, 0) << imported.err;
-        // The power line is no row; the import reads the folders one after the other.
-        std::vector<std::string> rows = joinedRows(back);
-        std::vector<std::string> want = expected;
-        std::sort(rows.begin(), rows.end());
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(rows, want) << ext;
+        // In table order, and the power line is no row.
+        EXPECT_EQ(joinedRows(back), expected) << ext;
     }
 }
 
