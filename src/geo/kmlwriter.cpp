@@ -3,6 +3,7 @@
 #include <cpl_conv.h>
 #include <cpl_vsi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -161,9 +162,14 @@ Result<std::string> zipKmz(const std::string& kml) {
     static std::atomic<unsigned> serial{0};
     const std::string name = "/vsimem/corvane-kmz-" + std::to_string(serial++) + ".kmz";
     void* zip = CPLCreateZip(name.c_str(), nullptr);
-    bool ok = zip != nullptr && CPLCreateFileInZip(zip, "doc.kml", nullptr) == CE_None &&
-              CPLWriteFileInZip(zip, kml.data(), static_cast<int>(kml.size())) == CE_None &&
-              CPLCloseFileInZip(zip) == CE_None;
+    bool ok = zip != nullptr && CPLCreateFileInZip(zip, "doc.kml", nullptr) == CE_None;
+    // In pieces: the zip writer takes an int, and a survey's KML may pass 2 GB.
+    constexpr size_t kPiece = size_t{64} << 20;
+    for (size_t at = 0; ok && at < kml.size(); at += kPiece) {
+        const size_t piece = std::min(kPiece, kml.size() - at);
+        ok = CPLWriteFileInZip(zip, kml.data() + at, static_cast<int>(piece)) == CE_None;
+    }
+    ok = ok && CPLCloseFileInZip(zip) == CE_None;
     if (zip != nullptr)
         ok = CPLCloseZip(zip) == CE_None && ok;
     std::string bytes;
