@@ -151,6 +151,14 @@ TEST(GeoCli, PointsOutsideTheSystemNeedForce) {
         if (c.status == 0)
             std::filesystem::remove(dir.file(c.output));
     }
+    // The check of a table imports it the same way.
+    const CliRun check = runCli({"check", dir.file("wrapped.geojson"), "--crs", "4547"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.err.find("确需导入请加 --force"), std::string::npos) << check.err;
+    const CliRun forced =
+        runCli({"check", dir.file("wrapped.geojson"), "--crs", "4547", "--force"});
+    EXPECT_NE(forced.err.find("仍然导入这 2 个点"), std::string::npos) << forced.err;
+    EXPECT_NE(forced.out.find("共 "), std::string::npos) << forced.out;
 }
 
 }  // namespace
