@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "bytefiles.h"
 #include "clirunner.h"
@@ -127,6 +128,71 @@ TEST(GeoCli, DataAndFileProblems) {
     EXPECT_EQ(empty.status, 1) << empty.err;
     EXPECT_NE(empty.err.find("没有可导入的点或线"), std::string::npos) << empty.err;
     EXPECT_EQ(readFile(dir / "old.ept"), "old");
+}
+
+// Points that cannot lie where the system puts them stop the export or import as a
+// data problem naming the first, unless --force; a longitude and latitude file cannot
+// take them even then.
+TEST(GeoCli, PointsOutsideTheSystemNeedForce) {
+    TempFolder dir;
+    writeFile(dir / "projected.csv", "P1,1,3380000,38500000,1\nP2,1,3401105.5,458357.8,1\n");
+    writeFile(dir / "far.csv", "P1,1,3380000,500000,1\nP2,1,3401105.5,5000000,1\n");
+    writeFile(dir / "zone38.csv", "P1,1,3380000,38500000,1\nP2,1,3380100,38500100,1\n");
+    writeFile(dir / "wrapped.geojson",
+              R"({"type":"FeatureCollection","features":[)"
+              R"({"type":"Feature","geometry":{"type":"Point","coordinates":[114.1,30.5]}},)"
+              R"({"type":"Feature","geometry":{"type":"Point","coordinates":[400,30.5]}},)"
+              R"({"type":"Feature","geometry":{"type":"Point","coordinates":[500,30.5]}}]})");
+    writeFile(dir / "west.geojson",
+              R"({"type":"FeatureCollection","features":[)"
+              R"({"type":"Feature","geometry":{"type":"Point","coordinates":[90,30.5]}}]})");
+    const struct {
+        const char* input;
+        const char* output;
+        const char* crs;
+        bool force;
+        int status;
+        std::vector<const char*> says;
+    } cases[] = {
+        {"projected.csv",
+         "a.gpkg",
+         "EPSG:4326",
+         false,
+         1,
+         {"有 2 个点", "第 1 行的点“P1”", "--force"}},
+        {"projected.csv", "a.geojson", "EPSG:4326", true, 1, {"±180°", "无法写入经纬度文件"}},
+        {"projected.csv", "a.gpkg", "EPSG:4326", true, 0, {"按 --force 仍然导出这 2 个点"}},
+        {"far.csv", "b.kml", "EPSG:4547", false, 1, {"有 1 个点", "第 2 行", "经度 155.6"}},
+        {"far.csv", "b.kml", "EPSG:4547", true, 0, {"仍然导出这 1 个点"}},
+        {"zone38.csv", "c.kml", "EPSG:4527", false, 1, {"带号是 38", "EPSG:4526", "第 1 行"}},
+        {"zone38.csv", "c.kml", "EPSG:4526", false, 0, {}},
+        {"wrapped.geojson", "d.ept", "EPSG:4547", false, 1, {"有 2 个点", "第 2 个坐标", "400°"}},
+        {"wrapped.geojson", "d.ept", "EPSG:4547", true, 0, {"仍然导入这 2 个点", "导入了 3 个点"}},
+        {"west.geojson", "e.ept", "EPSG:4547", false, 1, {"经度 90°"}},
+        {"west.geojson", "e.ept", "EPSG:4539", false, 0, {"导入了 1 个点"}},  // CM 90°E
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"process",          dir.file(c.input), "-o",
+                                         dir.file(c.output), "--crs",           c.crs};
+        if (c.force)
+            args.push_back("--force");
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, c.status) << c.input << " " << c.crs << run.err;
+        for (const char* text : c.says)
+            EXPECT_NE(run.err.find(text), std::string::npos) << text << " in " << run.err;
+        EXPECT_EQ(folderEntries(dir.path()).size(), 5 + (c.status == 0 ? 1u : 0u))
+            << c.input << " " << c.crs;
+        if (c.status == 0)
+            std::filesystem::remove(dir.file(c.output));
+    }
+    // The check of a table imports it the same way.
+    const CliRun check = runCli({"check", dir.file("wrapped.geojson"), "--crs", "4547"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.err.find("确需导入请加 --force"), std::string::npos) << check.err;
+    const CliRun forced =
+        runCli({"check", dir.file("wrapped.geojson"), "--crs", "4547", "--force"});
+    EXPECT_NE(forced.err.find("仍然导入这 2 个点"), std::string::npos) << forced.err;
+    EXPECT_NE(forced.out.find("共 "), std::string::npos) << forced.out;
 }
 
 }  // namespace
