@@ -71,7 +71,8 @@ std::optional<int> checkGeoUsage(const ProcessOptions& options) {
     if (!crs) {
         std::cerr << "corvane-cli: " << (in ? "导入“" + options.input : "导出“" + options.output)
                   << "”需要坐标系。" << crs.error().message << '\n';
-        return ExitUsage;
+        // A system PROJ cannot look up for want of its own files is no usage error.
+        return crs.error().kind == Error::Kind::Io ? ExitFileProblem : ExitUsage;
     }
     return std::nullopt;
 }

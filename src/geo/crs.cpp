@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cellnumber.h"
+#include "geotext.h"
 
 namespace corvane {
 namespace {
@@ -117,15 +118,21 @@ Result<Crs> Crs::fromUserText(std::string_view text) {
     if (crs.m_userText.empty())
         return Error::data("没有给出坐标系。");
     ProjContext ctx;
+    // Without its database PROJ knows no code at all: every system would look unknown.
+    if (proj_context_get_database_path(ctx.get()) == nullptr)
+        return Error::io(
+            "找不到 PROJ 的坐标系数据库 proj.db，无法使用任何坐标系：请安装 proj-data，"
+            "或让环境变量 PROJ_DATA 指向它所在的文件夹。");
     const std::optional<std::string> definition = definitionText(crs.m_userText);
     PjPtr pj = definition ? createCrs(ctx.get(), *definition) : nullptr;
     if (!pj)
-        return Error::data("无法识别的坐标系“" + crs.m_userText +
+        return Error::data("无法识别的坐标系“" + shortened(crs.m_userText, 200) +
                            "”：请给出 EPSG 代码（如 EPSG:4547）、WKT 或 PROJ 字符串。");
     PjPtr horizontal = horizontalPart(ctx.get(), pj.get());
     const PJ_TYPE type = horizontal ? proj_get_type(horizontal.get()) : PJ_TYPE_UNKNOWN;
     if (!isGeographicType(type) && type != PJ_TYPE_PROJECTED_CRS)
-        return Error::data("坐标系“" + crs.m_userText + "”既不是投影坐标系也不是经纬度坐标系。");
+        return Error::data("坐标系“" + shortened(crs.m_userText, 200) +
+                           "”既不是投影坐标系也不是经纬度坐标系。");
     crs.m_geographic = isGeographicType(type);
     if (!crs.m_geographic)
         crs.m_falseEasting = falseEastingOf(ctx.get(), horizontal.get());

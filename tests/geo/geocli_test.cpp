@@ -104,6 +104,29 @@ TEST(GeoCli, UsageErrorsSayWhatIsMissing) {
     EXPECT_NE(check.err.find("需要坐标系"), std::string::npos) << check.err;
 }
 
+// PROJ without its database knows no system at all: the user is told that, not that
+// the system is unknown; and a long text the user gave is not echoed whole.
+TEST(GeoCli, SystemProblemsSayWhatIsWrong) {
+    TempFolder dir;
+    writeFile(dir / "raw.csv", kRawSurvey);
+    std::filesystem::create_directory(dir / "noproj");
+    const CliRun noDatabase = runCli(
+        {"process", dir.file("raw.csv"), "-o", dir.file("o.kml"), "--crs", "4526"},
+        test::CliStart{{}, {"PROJ_DATA=" + dir.file("noproj"), "PROJ_LIB=" + dir.file("noproj")}});
+    EXPECT_EQ(noDatabase.status, 3) << noDatabase.err;
+    EXPECT_NE(noDatabase.err.find("找不到 PROJ 的坐标系数据库 proj.db"), std::string::npos)
+        << noDatabase.err;
+    EXPECT_EQ(noDatabase.err.find("无法识别"), std::string::npos) << noDatabase.err;
+
+    const std::string longWkt = "GEOGCS[\"" + std::string(120000, 'x');
+    const CliRun tooLong =
+        runCli({"process", dir.file("raw.csv"), "-o", dir.file("o.kml"), "--crs", longWkt});
+    EXPECT_EQ(tooLong.status, 2) << tooLong.err.substr(0, 400);
+    EXPECT_NE(tooLong.err.find("无法识别的坐标系"), std::string::npos);
+    EXPECT_LT(tooLong.err.size(), 2000u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "o.kml"));
+}
+
 TEST(GeoCli, DataAndFileProblems) {
     TempFolder dir;
     writeFile(dir / "raw.csv", std::string(kRawSurvey) + "坏,1,x,38500000,1\n");
