@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <optional>
+
 #include "corvanedoc.h"
 #include "filedialogs.h"
 #include "geolayer.h"
@@ -143,20 +146,36 @@ bool CCorvaneDoc::importGeoFile(const QString& path, const Crs& crs) {
     if (geo == nullptr)
         return false;
     const QString reading = QStringLiteral("正在导入 %1 ……").arg(shownPath(path));
-    const PlaceCheck places = runLongOperation(
-        m_window, reading, [&] { return geo->checkImportPlaces(localPath(path), crs); });
-    if (places.outside > 0 && !askYesNo(m_window, QString::fromStdString(places.message),
-                                        QStringLiteral("仍要按所选坐标系导入吗？")))
+    // A big file takes a while: Esc ends the import and leaves the table as it was.
+    std::atomic<bool> stop = false;
+    const auto cancelled = [&] {
+        emit statusMessage(QStringLiteral("已取消导入 %1").arg(shownPath(path)));
         return false;
-    Result<GeoImport> read =
-        runLongOperation(m_window, reading, [&] { return geo->importGeo(localPath(path), crs); });
+    };
+    std::optional<PlaceCheck> places;
+    runCancellableOperation(m_window, reading, stop,
+                            [&] { places = geo->checkImportPlaces(localPath(path), crs); });
+    if (stop)
+        return cancelled();
+    if (places->outside > 0 && !askYesNo(m_window, QString::fromStdString(places->message),
+                                         QStringLiteral("仍要按所选坐标系导入吗？")))
+        return false;
+    GeoImportOptions options;
+    options.stop = [&stop] { return stop.load(); };
+    std::optional<Result<GeoImport>> outcome;
+    runCancellableOperation(m_window, reading, stop, [&] {
+        outcome.emplace(geo->importGeo(localPath(path), crs, options));
+    });
+    Result<GeoImport>& read = *outcome;
+    if (!read && stop)
+        return cancelled();
     if (!read) {
         showError(m_window, QString::fromStdString(read.error().message));
         return false;
     }
     QString summary = QString::fromStdString(geoImportSummary(read.value()));
-    if (places.outside > 0)
-        summary += QStringLiteral("其中 %1 个点在坐标系的使用范围之外。").arg(places.outside);
+    if (places->outside > 0)
+        summary += QStringLiteral("其中 %1 个点在坐标系的使用范围之外。").arg(places->outside);
     replaceTable(path, std::move(read->rows), TextLines());
     emit imported(path, summary);
     emit statusMessage(summary);

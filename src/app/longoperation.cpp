@@ -77,7 +77,6 @@ void runLongOperation(QWidget* window, const QString& label, const std::function
 
 void runCancellableOperation(QWidget* window, const QString& label, std::atomic<bool>& stop,
                              const std::function<void()>& work) {
-    stop = false;
     EscapeStops filter(stop);
     runOperation(window, label + QStringLiteral("（按 Esc 取消）"), work, QEventLoop::AllEvents);
 }

@@ -31,7 +31,7 @@ requires(!std::is_void_v<std::invoke_result_t<Work>>) auto runLongOperation(QWid
 
 /// The same for work that can stop part way without leaving anything half done: Esc
 /// sets `stop`, which the work polls, and the status bar says so. Other input is
-/// dropped meanwhile.
+/// dropped meanwhile. `stop` is the caller's: steps of one command may share it.
 void runCancellableOperation(QWidget* window, const QString& label, std::atomic<bool>& stop,
                              const std::function<void()>& work);
 

@@ -47,7 +47,8 @@ public:
     virtual PlaceCheck checkImportPlaces(const std::string& path, const Crs& crs) const = 0;
     virtual Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format,
                                               const Crs& crs, const std::string& path) const = 0;
-    virtual Result<GeoImport> importGeo(const std::string& path, const Crs& crs) const = 0;
+    virtual Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
+                                        const GeoImportOptions& options) const = 0;
 };
 
 /// The module's entry, `extern "C" const GeoLayer* corvaneGeoLayer(int version)`: the
@@ -55,7 +56,7 @@ public:
 inline constexpr char kGeoLayerEntry[] = "corvaneGeoLayer";
 /// Raised with every change of GeoLayer, so that an editor never calls into a module
 /// left from another build.
-inline constexpr int kGeoLayerVersion = 2;
+inline constexpr int kGeoLayerVersion = 3;
 using GeoLayerEntry = const GeoLayer* (*)(int version);
 
 }  // namespace corvane

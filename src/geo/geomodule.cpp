@@ -48,8 +48,9 @@ public:
                                       const std::string& path) const override {
         return corvane::exportGeo(table, format, crs, path);
     }
-    Result<GeoImport> importGeo(const std::string& path, const Crs& crs) const override {
-        return corvane::importGeo(path, crs);
+    Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
+                                const GeoImportOptions& options) const override {
+        return corvane::importGeo(path, crs, options);
     }
 };
 

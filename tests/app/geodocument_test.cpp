@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "columns.h"
@@ -285,6 +286,42 @@ private slots:
             QVERIFY(boxes.texts().value(0).contains(QStringLiteral("GDAL 不能打开")));
         }
         QCOMPARE(table.rowCount(), 3);
+    }
+
+    // Esc during the import of a big file ends it; the table stays as it was and no
+    // error box is shown.
+    void escapeCancelsAnImport() {
+        QWidget window;
+        window.show();
+        PointTable table;
+        table.replaceAll(test::rowsOf({{.name = "J1", .north = "3380000", .east = "38500000"}}),
+                         {});
+        table.markSaved();
+        CorvaneSettings settings(path(QStringLiteral("cancel.ini")));
+        CCorvaneDoc doc(table, settings, &window);
+        QFile big(path(QStringLiteral("big.geojson")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(R"({"type":"FeatureCollection","features":[)");
+        for (int i = 0; i < 50000; ++i)
+            big.write(QStringLiteral(R"(%1{"type":"Feature","properties":{"name":"P%2"},)"
+                                     R"("geometry":{"type":"Point","coordinates":[114.%3,30.5]}})")
+                          .arg(QLatin1String(i ? "," : ""))
+                          .arg(i)
+                          .arg(i, 5, 10, QLatin1Char('0'))
+                          .toUtf8());
+        big.write("]}");
+        big.close();
+        QSignalSpy status(&doc, &CCorvaneDoc::statusMessage);
+        // The key waits in the queue until the import's own event loop runs.
+        QTimer::singleShot(0, &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+        test::MessageBoxAnswerer boxes;
+        QVERIFY(
+            !doc.importGeoFile(big.fileName(), geoLayer()->crsFromUserText("EPSG:4526").value()));
+        QVERIFY(boxes.texts().isEmpty());
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(table.text(0, ColName), "J1");
+        QVERIFY(!status.isEmpty());
+        QVERIFY(status.last().at(0).toString().startsWith(QStringLiteral("已取消")));
     }
 
     // Points that cannot lie where the system puts them: a question before the export

@@ -63,7 +63,7 @@ private slots:
     void escapeStopsACancellableOperationAndOtherKeysDoNot() {
         QWidget window;
         window.show();
-        std::atomic<bool> stop = true;  // a stale request must not end the next run
+        std::atomic<bool> stop = false;
         std::atomic<int> polls = 0;
         QTimer::singleShot(30, this, [&] { QTest::keyClick(&window, Qt::Key_A); });
         QTimer::singleShot(60, this, [&] {
