@@ -227,7 +227,7 @@ TEST_P(WriteFileAtomically, WhileWritingOnlyTheNamedKindShowsInTheFolder) {
             EXPECT_EQ(during, expected);
         } else {
             ASSERT_EQ(during.size(), expected.size() + 1);
-            EXPECT_EQ(during[0].rfind(".out.ept.", 0), 0u) << during[0];
+            EXPECT_EQ(during[0].rfind(".out.ept.corvane-", 0), 0u) << during[0];
         }
         EXPECT_EQ(readFile(target), "new");
         EXPECT_EQ(folderEntries(folder.path()), Names{"out.ept"});
@@ -264,7 +264,7 @@ TEST(PendingName, IsHiddenShortAndKeepsWholeCharacters) {
     const unsigned char random[] = {0, 25, 26, 61, 62, 63, 64 + 1, 255};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.size());
-        EXPECT_EQ(pendingNameBeside(c.target, random, sizeof random), "." + c.base + ".azA9-_b_");
+        EXPECT_EQ(pendingNameBeside(c.target, random, sizeof random), "." + c.base + ".corvane-azA9-_b_");
     }
 }
 
