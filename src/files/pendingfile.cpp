@@ -250,7 +250,8 @@ bool PendingFile::holdsItsName(const std::string& name) const {
         return errno != EWOULDBLOCK;  // a file system without locks: nothing sweeps it
     struct stat held {};
     struct stat named {};
-    return ::fstat(m_fd, &held) == 0 && ::fstatat(m_dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return ::fstat(m_fd, &held) == 0 &&
+           ::fstatat(m_dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            held.st_ino == named.st_ino && held.st_dev == named.st_dev;
 }
 

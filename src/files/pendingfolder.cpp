@@ -73,8 +73,7 @@ private:
 
 // A pending entry is abandoned when its lock can be taken: its writer is gone.
 void removeIfAbandoned(const std::string& path, PendingEntry kind) {
-    const std::string lock =
-        kind == PendingEntry::Folder ? path + "/" + kPendingFolderLock : path;
+    const std::string lock = kind == PendingEntry::Folder ? path + "/" + kPendingFolderLock : path;
     const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;  // a folder without its lock is not known to be ours
@@ -122,8 +121,7 @@ PendingFolder::PendingFolder(const std::string& target) : m_target(folderOf(targ
 }
 
 int PendingFolder::makeLocked(const std::string& target) {
-    std::string name =
-        m_target + "/" + pendingFolderTemplate(fs::path(target).filename().string());
+    std::string name = m_target + "/" + pendingFolderTemplate(fs::path(target).filename().string());
     if (::mkdtemp(name.data()) == nullptr)
         return errno;
     m_path = name;
@@ -211,8 +209,8 @@ int PendingFolder::placeWith(Rename rename, const std::vector<std::string>& also
     }
     // Each new file takes its predecessor's rights, and all reach the disk first.
     for (const std::string& name : fresh) {
-        const auto old = std::find_if(olds.begin(), olds.end(),
-                                      [&](const auto& o) { return o.first == name; });
+        const auto old =
+            std::find_if(olds.begin(), olds.end(), [&](const auto& o) { return o.first == name; });
         const int fd = ::open(file(name).c_str(), O_RDONLY | O_CLOEXEC);
         int err = fd < 0 ? errno : 0;
         if (err == 0) {

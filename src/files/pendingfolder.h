@@ -49,8 +49,7 @@ public:
     /// As place, with the rename done by `rename` (from, to as full paths; 0 or an
     /// errno), so that the tests can make any one of them fail.
     using Rename = int (*)(const std::string& from, const std::string& to);
-    int placeWith(Rename rename, const std::vector<std::string>& alsoReplaced,
-                  std::string& failed);
+    int placeWith(Rename rename, const std::vector<std::string>& alsoReplaced, std::string& failed);
 
 private:
     int makeLocked(const std::string& target);

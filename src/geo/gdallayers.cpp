@@ -86,9 +86,9 @@ std::string_view cutToBytes(std::string_view text, size_t bytes) {
 }
 
 struct Heights {
-    bool any = false;   // the layer is 3D
-    bool all = true;    // every point has one
-    bool line = true;   // every stake of the line has one
+    bool any = false;  // the layer is 3D
+    bool all = true;   // every point has one
+    bool line = true;  // every stake of the line has one
 };
 
 Heights heightsOf(const SurveyFeatures& features) {
@@ -182,8 +182,8 @@ Status writeLine(GDALDataset& ds, OGRLayer& points, const LayerTarget& target,
         char** options = nullptr;
         if (target.format == GeoFormat::Shp)
             options = CSLSetNameValue(options, "ENCODING", "UTF-8");
-        layer = ds.CreateLayer(target.lineLayer.c_str(), &srs,
-                               z ? wkbLineString25D : wkbLineString, options);
+        layer = ds.CreateLayer(target.lineLayer.c_str(), &srs, z ? wkbLineString25D : wkbLineString,
+                               options);
         CSLDestroy(options);
         OGRFieldDefn field("name", OFTString);
         if (target.format == GeoFormat::Shp)

@@ -48,8 +48,8 @@ Status checkWritten(const char* driverName, const PendingFolder& pending,
     }
     const char* const drivers[] = {driverName, nullptr};
     CPLErrorReset();
-    DatasetPtr ds(GDALDataset::Open(datasetPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
-                                    drivers, nullptr, nullptr));
+    DatasetPtr ds(GDALDataset::Open(datasetPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
+                                    nullptr, nullptr));
     size_t found = 0;
     for (int i = 0; ds && i < ds->GetLayerCount(); ++i) {
         OGRLayer* layer = ds->GetLayer(i);
@@ -138,8 +138,7 @@ Status writeWithGdal(GeoFormat format, const PointTable& table, const SurveyFeat
     const std::vector<std::string> replaced =
         shp ? shapefileSet(stem) : std::vector<std::string>{fs::path(path).filename().string()};
     if (const int err = pending.place(replaced, failed)) {
-        const std::string shown =
-            (fs::path(path).parent_path() / failed).string();
+        const std::string shown = (fs::path(path).parent_path() / failed).string();
         return Error::io("无法写入文件“" + shown + "”：" + reasonOf(err));
     }
     return success();
