@@ -25,6 +25,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
+using OldFile = PendingFolder::OldFile;
 
 // Below this much room a writer that stopped short most likely found the disk full.
 constexpr unsigned long long kAlmostFull = 1u << 20;
@@ -89,6 +90,30 @@ void removeIfAbandoned(const std::string& path, PendingEntry kind) {
         }
     }
     ::close(fd);
+}
+
+// What is beside the target under the names to replace, and whether the user may
+// replace it. A folder is never moved aside: the rename onto it fails and says so.
+int findOldFiles(const std::string& target, const std::vector<std::string>& names,
+                 std::vector<OldFile>& olds, std::string& failed) {
+    for (const std::string& name : names) {
+        const std::string path = target + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                continue;
+            failed = name;
+            return errno;
+        }
+        if (S_ISDIR(st.st_mode))
+            continue;
+        if (filecalls::mayWrite(path) != 0) {
+            failed = name;
+            return errno;
+        }
+        olds.push_back({name, st});
+    }
+    return 0;
 }
 
 }  // namespace
@@ -186,60 +211,24 @@ int PendingFolder::placeWith(Rename rename, const std::vector<std::string>& also
     for (const std::string& name : alsoReplaced)
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
+    std::vector<OldFile> olds;
+    if (int err = findOldFiles(m_target, names, olds, failed))
+        return err;
+    if (int err = readyNewFiles(fresh, olds, failed))
+        return err;
+
     auto there = [&](const std::string& name) { return m_target + "/" + name; };
     auto aside = [&](const std::string& name) { return file(".old-" + name); };
-
-    // What is there now, and whether the user may replace it.
-    std::vector<std::pair<std::string, struct stat>> olds;
-    for (const std::string& name : names) {
-        struct stat st {};
-        if (::lstat(there(name).c_str(), &st) != 0) {
-            if (errno == ENOENT)
-                continue;
-            failed = name;
-            return errno;
-        }
-        if (S_ISDIR(st.st_mode))
-            continue;  // never moved aside: the rename onto it fails and says so
-        if (filecalls::mayWrite(there(name)) != 0) {
-            failed = name;
-            return errno;
-        }
-        olds.emplace_back(name, st);
-    }
-    // Each new file takes its predecessor's rights, and all reach the disk first.
-    for (const std::string& name : fresh) {
-        const auto old =
-            std::find_if(olds.begin(), olds.end(), [&](const auto& o) { return o.first == name; });
-        const int fd = ::open(file(name).c_str(), O_RDONLY | O_CLOEXEC);
-        int err = fd < 0 ? errno : 0;
-        if (err == 0) {
-            const bool plain = old != olds.end() && S_ISREG(old->second.st_mode);
-            err = filecalls::keepRights(fd, plain ? &old->second : nullptr);
-            if (err == 0 && ::fsync(fd) != 0)
-                err = errno;
-            ::close(fd);
-        }
-        if (err != 0) {
-            failed = name;
-            return err;
-        }
-    }
-    if (const int err = syncFolder(m_path)) {
-        failed = fresh.empty() ? std::string() : fresh.front();
-        return err;
-    }
-
     SignalsHeld held;
     std::vector<std::string> movedAside;
     std::vector<std::string> placed;
     int err = 0;
-    for (const auto& [name, st] : olds) {
-        if ((err = rename(there(name), aside(name))) != 0) {
-            failed = name;
+    for (const OldFile& old : olds) {
+        if ((err = rename(there(old.name), aside(old.name))) != 0) {
+            failed = old.name;
             break;
         }
-        movedAside.push_back(name);
+        movedAside.push_back(old.name);
     }
     for (size_t i = 0; err == 0 && i < fresh.size(); ++i) {
         if ((err = rename(file(fresh[i]), there(fresh[i]))) != 0) {
@@ -256,6 +245,32 @@ int PendingFolder::placeWith(Rename rename, const std::vector<std::string>& also
             systemRename(aside(*it), there(*it));
     }
     syncFolder(m_target);
+    return err;
+}
+
+// Each new file takes its predecessor's rights, and all reach the disk before any moves.
+int PendingFolder::readyNewFiles(const std::vector<std::string>& fresh,
+                                 const std::vector<OldFile>& olds, std::string& failed) const {
+    for (const std::string& name : fresh) {
+        const auto old = std::find_if(olds.begin(), olds.end(),
+                                      [&](const OldFile& o) { return o.name == name; });
+        const int fd = ::open(file(name).c_str(), O_RDONLY | O_CLOEXEC);
+        int err = fd < 0 ? errno : 0;
+        if (err == 0) {
+            const bool plain = old != olds.end() && S_ISREG(old->status.st_mode);
+            err = filecalls::keepRights(fd, plain ? &old->status : nullptr);
+            if (err == 0 && ::fsync(fd) != 0)
+                err = errno;
+            ::close(fd);
+        }
+        if (err != 0) {
+            failed = name;
+            return err;
+        }
+    }
+    const int err = syncFolder(m_path);
+    if (err != 0 && !fresh.empty())
+        failed = fresh.front();
     return err;
 }
 

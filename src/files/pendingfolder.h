@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "filecalls.h"
 #include "pendingfile.h"
 
 namespace corvane {
@@ -51,8 +52,16 @@ public:
     using Rename = int (*)(const std::string& from, const std::string& to);
     int placeWith(Rename rename, const std::vector<std::string>& alsoReplaced, std::string& failed);
 
+    /// A file beside the target that placing replaces.
+    struct OldFile {
+        std::string name;
+        filecalls::FileStatus status;
+    };
+
 private:
     int makeLocked(const std::string& target);
+    int readyNewFiles(const std::vector<std::string>& fresh, const std::vector<OldFile>& olds,
+                      std::string& failed) const;
 
     std::string m_target;  // the target's folder
     std::string m_path;
