@@ -15,11 +15,6 @@
 namespace corvane {
 namespace {
 
-Error writeError(const std::string& path) {
-    std::string detail = lastGdalError();
-    return Error::io("无法写入“" + path + "”" + (detail.empty() ? "。" : "：" + detail));
-}
-
 std::string sqlText(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
@@ -42,7 +37,7 @@ Status runSql(GDALDataset& ds, const std::string& sql, const std::string& shownP
         if (result != nullptr)
             ds.ReleaseResultSet(result);
         if (CPLGetLastErrorType() >= CE_Failure)
-            return writeError(shownPath);
+            return gdalWriteError(shownPath);
     }
     return success();
 }
@@ -159,7 +154,7 @@ Status writePoints(OGRLayer& layer, const LayerTarget& target, const PointTable&
         }
         feature.SetGeometry(&point);
         if (layer.CreateFeature(&feature) != OGRERR_NONE)
-            return writeError(target.shownPath);
+            return gdalWriteError(target.shownPath);
     }
     return success();
 }
@@ -189,7 +184,7 @@ Status writeLine(GDALDataset& ds, OGRLayer& points, const LayerTarget& target,
         if (target.format == GeoFormat::Shp)
             field.SetWidth(80);
         if (layer == nullptr || layer->CreateField(&field) != OGRERR_NONE)
-            return writeError(target.shownPath);
+            return gdalWriteError(target.shownPath);
     }
     OGRFeature feature(layer->GetLayerDefn());
     feature.SetField("name", "电力线");
@@ -197,11 +192,16 @@ Status writeLine(GDALDataset& ds, OGRLayer& points, const LayerTarget& target,
         feature.SetField("type", "电力线");
     feature.SetGeometry(&line);
     if (layer->CreateFeature(&feature) != OGRERR_NONE)
-        return writeError(target.shownPath);
+        return gdalWriteError(target.shownPath);
     return success();
 }
 
 }  // namespace
+
+Error gdalWriteError(const std::string& path) {
+    std::string detail = lastGdalError();
+    return Error::io("无法写入“" + path + "”" + (detail.empty() ? "。" : "：" + detail));
+}
 
 std::vector<int> shpFieldWidths(const PointTable& table, const SurveyFeatures& features) {
     std::vector<size_t> longest(kColumnCount, 1);
@@ -221,7 +221,7 @@ Status writeLayers(GDALDataset& ds, const LayerTarget& target, const PointTable&
     const Heights heights = heightsOf(features);
     OGRLayer* layer = createPointLayer(ds, target, table, features, srs, heights.any);
     if (layer == nullptr)
-        return writeError(target.shownPath);
+        return gdalWriteError(target.shownPath);
     const bool gpkg = target.format == GeoFormat::Gpkg;
     const bool transaction = gpkg && ds.StartTransaction() == OGRERR_NONE;
     Status written = writePoints(*layer, target, table, features, heights, report);
@@ -230,7 +230,7 @@ Status writeLayers(GDALDataset& ds, const LayerTarget& target, const PointTable&
     if (!written)
         return written;
     if (transaction && ds.CommitTransaction() != OGRERR_NONE)
-        return writeError(target.shownPath);
+        return gdalWriteError(target.shownPath);
     if (!gpkg)
         return success();
     // A layer with points of both kinds says its Z is optional, not required.

@@ -32,6 +32,9 @@ Status writeLayers(GDALDataset& ds, const LayerTarget& target, const PointTable&
                    const SurveyFeatures& features, OGRSpatialReference& srs,
                    GeoExportReport& report);
 
+/// Writing `path` failed, with GDAL's last message as the detail.
+Error gdalWriteError(const std::string& path);
+
 /// The widest a Shapefile's text field may be, in bytes.
 inline constexpr size_t kShpFieldBytes = 254;
 

@@ -32,11 +32,6 @@ struct DatasetClose {
 };
 using DatasetPtr = std::unique_ptr<GDALDataset, DatasetClose>;
 
-Error writeError(const std::string& path) {
-    std::string detail = lastGdalError();
-    return Error::io("无法写入“" + path + "”" + (detail.empty() ? "。" : "：" + detail));
-}
-
 // What GDAL wrote, read back by the same driver: a writer that ran out of room may have
 // said nothing (GeoJSON's does not), and left a file cut short.
 Status checkWritten(const char* driverName, const PendingFolder& pending,
@@ -87,7 +82,7 @@ Status writeDataset(GDALDriver& driver, const PendingFolder& pending, const Laye
     {
         DatasetPtr ds(driver.Create(datasetPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         if (!ds)
-            return writeError(path);
+            return gdalWriteError(path);
         OGRSpatialReference srs =
             target.where ? spatialReferenceOf(Crs::wgs84()) : spatialReferenceOf(crs);
         written = writeLayers(*ds, target, table, features, srs, report);
@@ -96,7 +91,7 @@ Status writeDataset(GDALDriver& driver, const PendingFolder& pending, const Laye
         CPLErrorReset();
         ds.reset();
         if (written && CPLGetLastErrorType() >= CE_Failure)
-            written = writeError(path);
+            written = gdalWriteError(path);
     }
     if (!written)
         return written;
