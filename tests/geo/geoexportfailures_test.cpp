@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +38,9 @@ using test::TempFolder;
 using test::writeFile;
 using Names = std::vector<std::string>;
 
-const char* const kFormats[] = {".geojson", ".gpkg", ".shp"};
+// KML and KMZ are written whole by the program itself, the others by GDAL; all keep
+// the same promises.
+const char* const kFormats[] = {".geojson", ".gpkg", ".shp", ".kml", ".kmz"};
 
 // A survey in CGCS2000 zone 38 (EPSG:4526) in the editor's own file form; with a line,
 // its first and last points are J stakes.
@@ -99,8 +102,10 @@ TEST(GeoExportFailures, FullDiskAndSizeLimitKeepTheOldFiles) {
             SCOPED_TRACE(std::string(ext) + (fullDisk ? " full disk" : " size limit"));
             const fs::path folder = dir / (std::string(ext + 1) + (fullDisk ? "-disk" : "-limit"));
             fs::create_directory(folder);
-            test::SmallTmpfs disk(folder, 64 * 1024);
-            if (fullDisk && !disk.mounted()) {
+            std::optional<test::SmallTmpfs> disk;
+            if (fullDisk)
+                disk.emplace(folder, 64 * 1024);
+            if (fullDisk && !disk->mounted()) {
                 std::cout << "cannot mount a tmpfs here: full disk not tried\n";
                 continue;
             }
@@ -154,8 +159,8 @@ TEST(GeoExportFailures, FilesOfAnotherUserAreRefused) {
         const char* ext;
         const char* locked;  // the one file of the set the user may not change
     } cases[] = {
-        {".geojson", "s.geojson"}, {".gpkg", "s.gpkg"},    {".shp", "s.shp"},
-        {".shp", "s.dbf"},         {".shp", "s_line.shx"},
+        {".geojson", "s.geojson"}, {".gpkg", "s.gpkg"}, {".shp", "s.shp"}, {".shp", "s.dbf"},
+        {".shp", "s_line.shx"},    {".kml", "s.kml"},   {".kmz", "s.kmz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locked);
