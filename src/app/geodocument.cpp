@@ -197,8 +197,9 @@ bool CCorvaneDoc::exportGeoFile(const QString& path, const Crs& crs,
         m_window, writing, [&] { return findExportProblems(*geo, m_table, features, crs); });
     if (!goOnDespite(m_window, found, lonLatFormat(*format)))
         return false;
-    Result<GeoExportReport> written = runLongOperation(
-        m_window, writing, [&] { return geo->exportGeo(m_table, *format, crs, localPath(path)); });
+    Result<GeoExportReport> written = runLongOperation(m_window, writing, [&] {
+        return geo->exportGeo(m_table, features, *format, crs, localPath(path));
+    });
     if (!written) {
         QString details;
         if (written.error().kind == Error::Kind::Data)

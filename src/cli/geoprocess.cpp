@@ -112,7 +112,8 @@ int writeGeoOutput(const PointTable& table, const ProcessOptions& options) {
     Status placed = judgePlaces(check.value(), {options.force, "导出", lonLatFormat(format)});
     if (!placed)
         return fail(placed.error());
-    Result<GeoExportReport> written = exportGeo(table, format, crs.value(), options.output);
+    Result<GeoExportReport> written =
+        exportGeo(table, features, format, crs.value(), options.output);
     if (!written)
         return fail(written.error());
     const std::string notice = geoExportNotice(written.value());

@@ -143,13 +143,17 @@ Status writeWithGdal(GeoFormat format, const PointTable& table, const SurveyFeat
 
 Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format, const Crs& crs,
                                   const std::string& path) {
+    return exportGeo(table, gatherFeatures(table), format, crs, path);
+}
+
+Result<GeoExportReport> exportGeo(const PointTable& table, const SurveyFeatures& features,
+                                  GeoFormat format, const Crs& crs, const std::string& path) {
     if (!exportable(format))
         return Error::data("不能导出为“" + std::string(extensionOf(format)) + "”文件。");
     // ".shp" alone names no file: the Shapefile's set would be ".shp.shp" and the like.
     const std::string fileName = fs::path(path).filename().string();
     if (fileName.rfind('.') == 0)
         return Error::io("输出文件名“" + fileName + "”只有扩展名：请在扩展名前写上文件名。");
-    const SurveyFeatures features = gatherFeatures(table);
     if (features.points.empty())
         return Error::data("没有北坐标X和东坐标Y都是数字的行，未写出“" + path + "”。");
     GeoExportReport report;

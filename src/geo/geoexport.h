@@ -5,6 +5,7 @@
 #include "crs.h"
 #include "geoformat.h"
 #include "result.h"
+#include "surveyfeatures.h"
 
 namespace corvane {
 
@@ -30,6 +31,11 @@ struct GeoExportReport {
 /// data error and writes nothing.
 Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format, const Crs& crs,
                                   const std::string& path);
+
+/// The same for the table's `features` as gatherFeatures gave them, gathered once for
+/// the checks before the export and the export itself.
+Result<GeoExportReport> exportGeo(const PointTable& table, const SurveyFeatures& features,
+                                  GeoFormat format, const Crs& crs, const std::string& path);
 
 /// A Chinese sentence on what was left out or replaced, empty when nothing was.
 std::string geoExportNotice(const GeoExportReport& report);

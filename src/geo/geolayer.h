@@ -45,7 +45,8 @@ public:
                                                  const SurveyFeatures& features,
                                                  const Crs& crs) const = 0;
     virtual PlaceCheck checkImportPlaces(const std::string& path, const Crs& crs) const = 0;
-    virtual Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format,
+    virtual Result<GeoExportReport> exportGeo(const PointTable& table,
+                                              const SurveyFeatures& features, GeoFormat format,
                                               const Crs& crs, const std::string& path) const = 0;
     virtual Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
                                         const GeoImportOptions& options) const = 0;
@@ -56,7 +57,7 @@ public:
 inline constexpr char kGeoLayerEntry[] = "corvaneGeoLayer";
 /// Raised with every change of GeoLayer, so that an editor never calls into a module
 /// left from another build.
-inline constexpr int kGeoLayerVersion = 3;
+inline constexpr int kGeoLayerVersion = 4;
 using GeoLayerEntry = const GeoLayer* (*)(int version);
 
 }  // namespace corvane

@@ -44,9 +44,10 @@ public:
     PlaceCheck checkImportPlaces(const std::string& path, const Crs& crs) const override {
         return corvane::checkImportPlaces(path, crs);
     }
-    Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format, const Crs& crs,
+    Result<GeoExportReport> exportGeo(const PointTable& table, const SurveyFeatures& features,
+                                      GeoFormat format, const Crs& crs,
                                       const std::string& path) const override {
-        return corvane::exportGeo(table, format, crs, path);
+        return corvane::exportGeo(table, features, format, crs, path);
     }
     Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
                                 const GeoImportOptions& options) const override {
