@@ -6,6 +6,7 @@
 
 #include "geoformat.h"
 #include "geolayer.h"
+#include "geolayerbuild.h"
 #include "messagebox.h"
 
 namespace corvane {
@@ -17,37 +18,13 @@ struct LoadedLayer {
     QString details;
 };
 
-QString modulePath() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-#ifdef Q_OS_WIN
-    return programDir + QStringLiteral("/corvane-geo.dll");
-#else
-    return QDir::cleanPath(programDir + QStringLiteral("/../") +
-                           QStringLiteral(CORVANE_MODULE_DIR "/corvane-geo.so"));
-#endif
-}
-
 LoadedLayer loadLayer() {
     if (!kGeoLayerBuilt)
         return {nullptr, QString::fromUtf8(kGeoLayerMissing.data(), kGeoLayerMissing.size()), {}};
-    const QString path = modulePath();
-    const auto failed = [&](const QString& why) {
-        return LoadedLayer{nullptr,
-                           QStringLiteral("无法加载坐标系和地图文件模块“%1”，请重新安装本程序。")
-                               .arg(QDir::toNativeSeparators(path)),
-                           why};
-    };
-    // Never unloaded: the layer's objects live until the program ends.
-    QLibrary library(path);
-    if (!library.load())
-        return failed(library.errorString());
-    const auto entry = reinterpret_cast<GeoLayerEntry>(library.resolve(kGeoLayerEntry));
-    if (entry == nullptr)
-        return failed(QStringLiteral("模块没有入口"));
-    const GeoLayer* layer = entry(kGeoLayerVersion);
-    if (layer == nullptr)
-        return failed(QStringLiteral("模块的版本与程序不符"));
-    return {layer, {}, {}};
+    LoadedLayer loaded;
+    loaded.layer =
+        openGeoLayerModule(geoLayerModulePath(), kGeoLayerBuild, &loaded.problem, &loaded.details);
+    return loaded;
 }
 
 }  // namespace
@@ -59,6 +36,37 @@ const GeoLayer* geoLayer(QString* problem, QString* details) {
     if (details != nullptr)
         *details = loaded.details;
     return loaded.layer;
+}
+
+QString geoLayerModulePath() {
+    const QString programDir = QCoreApplication::applicationDirPath();
+#ifdef Q_OS_WIN
+    return programDir + QStringLiteral("/corvane-geo.dll");
+#else
+    return QDir::cleanPath(programDir + QStringLiteral("/../") +
+                           QStringLiteral(CORVANE_MODULE_DIR "/corvane-geo.so"));
+#endif
+}
+
+const GeoLayer* openGeoLayerModule(const QString& path, const char* build, QString* problem,
+                                   QString* details) {
+    const auto failed = [&](const QString& why) -> const GeoLayer* {
+        *problem = QStringLiteral("无法加载坐标系和地图文件模块“%1”，请重新安装本程序。")
+                       .arg(QDir::toNativeSeparators(path));
+        *details = why;
+        return nullptr;
+    };
+    // Never unloaded: the layer's objects live until the program ends.
+    QLibrary library(path);
+    if (!library.load())
+        return failed(library.errorString());
+    const auto entry = reinterpret_cast<GeoLayerEntry>(library.resolve(kGeoLayerEntry));
+    if (entry == nullptr)
+        return failed(QStringLiteral("模块没有入口"));
+    const GeoLayer* layer = entry(kGeoLayerVersion, build);
+    if (layer == nullptr)
+        return failed(QStringLiteral("模块与程序不是同一次构建的，版本不符"));
+    return layer;
 }
 
 const GeoLayer* geoLayerOrSay(QWidget* parent) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geolayer.h"
+#include "geolayerbuild.h"
 #include "pendingfile.h"
 #include "pointtable.h"
 #include "rowbuilder.h"
@@ -25,9 +26,13 @@ void* openModule() {
     return ::dlopen(CORVANE_GEO_MODULE, RTLD_NOW | RTLD_LOCAL);
 }
 
+GeoLayerEntry entryOf(void* module) {
+    return reinterpret_cast<GeoLayerEntry>(::dlsym(module, kGeoLayerEntry));
+}
+
 const GeoLayer* layerOf(void* module) {
-    const auto entry = reinterpret_cast<GeoLayerEntry>(::dlsym(module, kGeoLayerEntry));
-    return entry != nullptr ? entry(kGeoLayerVersion) : nullptr;
+    const GeoLayerEntry entry = entryOf(module);
+    return entry != nullptr ? entry(kGeoLayerVersion, kGeoLayerBuild) : nullptr;
 }
 
 std::vector<std::string> hiddenNames(const std::filesystem::path& folder) {
@@ -48,6 +53,26 @@ TEST(GeoModule, FindsTheProgramsOwnFilesLayer) {
     ASSERT_NE(::dladdr(ours, &info), 0);
     ASSERT_NE(info.dli_sname, nullptr) << "the files layer is not a shared library";
     EXPECT_EQ(::dlsym(module, info.dli_sname), ours);
+}
+
+// The layer only for an editor of the same interface and the same build.
+TEST(GeoModule, AnswersOnlyItsOwnBuild) {
+    void* module = openModule();
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    const GeoLayerEntry entry = entryOf(module);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry(kGeoLayerVersion, kGeoLayerBuild), nullptr);
+    const std::string otherBuild = std::string(kGeoLayerBuild).replace(0, 1, "x");
+    const struct {
+        int version;
+        const char* build;
+    } refused[] = {{kGeoLayerVersion, otherBuild.c_str()},
+                   {kGeoLayerVersion, ""},
+                   {kGeoLayerVersion, nullptr},
+                   {kGeoLayerVersion - 1, kGeoLayerBuild}};
+    for (const auto& asked : refused)
+        EXPECT_EQ(entry(asked.version, asked.build), nullptr)
+            << asked.version << " " << (asked.build ? asked.build : "null");
 }
 
 // The module's export sets up the signal handling first (its staging folder is removed
