@@ -1,12 +1,19 @@
 #include "geolayerloader.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QThread>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <optional>
 
 #include "geoformat.h"
 #include "geolayer.h"
 #include "geolayerbuild.h"
+#include "longoperation.h"
 #include "messagebox.h"
 
 namespace corvane {
@@ -27,10 +34,40 @@ LoadedLayer loadLayer() {
     return loaded;
 }
 
+// The one opening of the module, started by whoever asks first with `start`.
+std::shared_future<LoadedLayer> opening(bool start) {
+    static std::mutex mutex;
+    static std::shared_future<LoadedLayer> future;
+    const std::lock_guard lock(mutex);
+    if (start && !future.valid())
+        future = std::async(std::launch::async, loadLayer).share();
+    return future;
+}
+
+bool done(const std::shared_future<LoadedLayer>& future) {
+    return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 }  // namespace
 
+void prepareGeoLayer() {
+    opening(true);
+}
+
+bool geoLayerReady() {
+    return done(opening(false));
+}
+
 const GeoLayer* geoLayer(QString* problem, QString* details) {
-    static const LoadedLayer loaded = loadLayer();
+    const std::shared_future<LoadedLayer> future = opening(true);
+    if (!done(future)) {
+        std::optional<WaitCursor> cursor;
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+            cursor.emplace();
+        future.wait();
+    }
+    const LoadedLayer& loaded = future.get();
     if (problem != nullptr)
         *problem = loaded.problem;
     if (details != nullptr)
