@@ -1,7 +1,8 @@
-# Writes the help of each subcommand of corvane-cli and its exit statuses as sections
-# for help2man's --include file, so that the manual page has all of it.
+# Writes the NAME line, the help of each subcommand of corvane-cli and its exit
+# statuses as sections for help2man's --include file, so that the manual page has all
+# of it.
 #   cmake -DCLI=<corvane-cli> -DOUTPUT=<file> -P subcommandhelp.cmake
-set(text "[子命令]\n")
+set(text "[NAME]\ncorvane-cli \\- 电力线测量数据的命令行处理\n[子命令]\n")
 foreach(command process check merge)
   execute_process(COMMAND ${CLI} ${command} --help OUTPUT_VARIABLE help
                   COMMAND_ERROR_IS_FATAL ANY)

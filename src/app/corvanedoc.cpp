@@ -74,9 +74,8 @@ void CCorvaneDoc::OnFileImport() {
     if (!choice)
         return;
     if (choice->filter > kPointFileImportTypes) {
-        const QString crs = chooseCoordinateSystem();
-        if (!crs.isEmpty())
-            importGeoFile(choice->path, crs);
+        if (const std::optional<Crs> crs = chooseCoordinateSystem())
+            importGeoFile(choice->path, *crs);
         return;
     }
     importFile(choice->path, chosenFormat(choice->filter));
@@ -87,8 +86,8 @@ bool CCorvaneDoc::openFile(const QString& path) {
         return false;
     // No dialog was shown, so there is no choice: the extension decides.
     if (isGeoPath(path)) {
-        const QString crs = chooseCoordinateSystem();
-        return !crs.isEmpty() && importGeoFile(path, crs);
+        const std::optional<Crs> crs = chooseCoordinateSystem();
+        return crs && importGeoFile(path, *crs);
     }
     return importFile(path, formatForPath(localPath(path)));
 }

@@ -16,6 +16,7 @@ namespace corvane {
 class CorvaneSettings;
 class FileDialogs;
 class PointTable;
+struct SurveyFeatures;
 
 /// The import and export commands: the file dialogs, the questions before data are
 /// replaced or a file is overwritten, the reading and writing and what is said after.
@@ -61,14 +62,17 @@ public:
     /// How the coordinate system is asked for before a map or GIS file is read or
     /// written; tests give their own.
     void setCrsQuestion(CrsQuestion ask) { m_askCrs = std::move(ask); }
-    /// Asks for the coordinate system (starting at the last one) and keeps the answer
-    /// in the settings. Empty when the user cancelled.
-    QString chooseCoordinateSystem();
+    /// Asks for the coordinate system (starting at the last one, or at what fits the
+    /// table's `eastings`) and keeps the answer in the settings. Nothing when the user
+    /// cancelled.
+    std::optional<Crs> chooseCoordinateSystem(const std::vector<double>& eastings = {});
     /// Imports a map or GIS file (KML, KMZ, GeoJSON, GeoPackage, Shapefile, GPX) with
-    /// X and Y in the system `crs`. On failure the table is as it was.
-    bool importGeoFile(const QString& path, const QString& crs);
-    /// Writes the rows shown as a map or GIS file, the type by the extension of `path`.
-    bool exportGeoFile(const QString& path, const QString& crs);
+    /// X and Y in the system `crs`, asking first when points lie outside the system.
+    /// On failure the table is as it was.
+    bool importGeoFile(const QString& path, const Crs& crs);
+    /// Writes `features`, gathered from the rows shown, as a map or GIS file, the type
+    /// by the extension of `path`; asks first when the points do not fit the system.
+    bool exportGeoFile(const QString& path, const Crs& crs, const SurveyFeatures& features);
 
 signals:
     void imported(const QString& path, const QString& summary);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -27,6 +28,12 @@ requires(!std::is_void_v<std::invoke_result_t<Work>>) auto runLongOperation(QWid
     runLongOperation(window, label, std::function<void()>([&] { result.emplace(work()); }));
     return std::move(*result);
 }
+
+/// The same for work that can stop part way without leaving anything half done: Esc
+/// sets `stop`, which the work polls, and the status bar says so. Other input is
+/// dropped meanwhile. `stop` is the caller's: steps of one command may share it.
+void runCancellableOperation(QWidget* window, const QString& label, std::atomic<bool>& stop,
+                             const std::function<void()>& work);
 
 /// True while a long operation runs; the window refuses to close meanwhile.
 bool longOperationRunning();

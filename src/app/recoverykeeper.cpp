@@ -10,6 +10,7 @@
 
 #include "longoperation.h"
 #include "pathtext.h"
+#include "pendingfolder.h"
 #include "pointtable.h"
 #include "recoverycopy.h"
 
@@ -61,6 +62,9 @@ QString RecoveryKeeper::defaultFolder() {
 bool RecoveryKeeper::start(const QString& folder) {
     if (m_lock || folder.isEmpty() || !QDir().mkpath(folder))
         return false;
+    // A copy being written when its editor was killed stays as a hidden file; no one
+    // else clears it.
+    removeAbandonedPending(localPath(folder));
     // The process number makes the name easy to match with a running editor; the
     // random part keeps two editors of one process (tests) apart.
     const QString name = QStringLiteral("corvane-%1-%2")

@@ -64,9 +64,12 @@ void addCheckCommand(CLI::App& app, int& exitCode) {
     addInputFormatOption(*check, request->options.inputFormat);
     check->add_flag("--json", request->json, "以 JSON 输出");
     auto crs = std::make_shared<std::string>();
-    if (kGeoLayerBuilt)
+    if (kGeoLayerBuilt) {
         check->add_option("--crs", *crs,
                           "X、Y 的坐标系，导入 .kml .kmz .geojson .gpkg .shp .gpx 时必需");
+        check->add_flag("--force", request->options.force,
+                        "点在坐标系的使用范围之外时仍导入地图文件（只说明有多少个）");
+    }
     std::function<void()> readSteps = addStepOptions(*check, request->options);
     check->callback([=, &exitCode] {
         if (!crs->empty())

@@ -70,11 +70,14 @@ void addProcessCommand(CLI::App& app, int& exitCode) {
     process->add_option("--type", *type, "输出格式：org、ept、csv 或 dxf（默认按输出文件的扩展名）")
         ->check(CLI::IsMember({"org", "ept", "csv", "dxf"}, CLI::ignore_case));
     auto crs = std::make_shared<std::string>();
-    if (kGeoLayerBuilt)
+    if (kGeoLayerBuilt) {
         process->add_option(
             "--crs", *crs,
             "X、Y 的坐标系（EPSG 代码、WKT 或 PROJ 字符串），导入导出 .kml .kmz .geojson "
             ".gpkg .shp .gpx 时必需");
+        process->add_flag("--force", options->force,
+                          "点在坐标系的使用范围之外时仍导入或导出地图文件（只说明有多少个）");
+    }
     std::function<void()> readSteps = addStepOptions(*process, *options);
     process->callback([=, &exitCode] {
         if (!type->empty())

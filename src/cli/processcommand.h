@@ -24,6 +24,9 @@ struct ProcessOptions {
     std::optional<ExportType> type;
     /// --crs: the coordinate system of X and Y, for map and GIS files.
     std::optional<std::string> crs;
+    /// --force: map points outside the system's area of use are imported or exported
+    /// anyway, and counted.
+    bool force = false;
 
     // The steps, always run in this order whatever the order on the command line.
     /// --line: "all" (every J stake, as the line point dialog gathers them) or J stake

@@ -14,29 +14,37 @@
 namespace corvane {
 namespace {
 
-// Bytes no cell keeps: NUL separates the cells of a row, and a carriage return or a
-// line feed would end the record in every file written from the table.
+// Bytes no cell keeps: NUL separates the cells of a row, a carriage return or a line
+// feed would end the record, and a comma would shift the fields, in every file written
+// from the table.
 inline bool isUnkept(char c) {
-    return c == '\0' || c == '\n' || c == '\r';
+    return c == '\0' || c == '\n' || c == '\r' || c == ',';
 }
 
+// A comma becomes the full-width one, so a name like "J1,杆塔" keeps its meaning; the
+// other bytes are dropped.
 void appendKept(std::string& out, std::string_view text) {
-    for (char c : text)
-        if (!isUnkept(c))
+    for (char c : text) {
+        if (c == ',')
+            out += "\uFF0C";
+        else if (!isUnkept(c))
             out += c;
+    }
 }
 
 bool holdsUnkept(std::string_view text) {
-    // Eight bytes at a time: only a word with a byte below 0x0E (mostly none; a tab
-    // now and then) is looked at byte by byte.
+    // Eight bytes at a time: only a word with a byte below 0x0E or a comma (mostly
+    // none; a tab now and then) is looked at byte by byte.
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr uint64_t kCommas = kOnes * ',';
     const char* p = text.data();
     const char* const end = p + text.size();
     for (; end - p >= 8; p += 8) {
         uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        if (((word - kOnes * 0x0E) & ~word & kHigh) == 0)
+        const uint64_t commas = word ^ kCommas;
+        if (((((word - kOnes * 0x0E) & ~word) | ((commas - kOnes) & ~commas)) & kHigh) == 0)
             continue;
         for (int i = 0; i < 8; ++i)
             if (isUnkept(p[i]))

@@ -21,7 +21,8 @@ struct CellText {
 /// (cells separated by NUL), so a million rows cost little more than their text. The
 /// block is the row's own, or its part of a block shared with the rows a RowArena
 /// built together. Cell texts never hold NUL, a carriage return or a line feed (a
-/// record of a file must not end inside a cell); one given is dropped.
+/// record of a file must not end inside a cell), nor a comma (it would shift the
+/// fields of every file written): one given is dropped, a comma becomes "，".
 class Row {
 public:
     Row() = default;

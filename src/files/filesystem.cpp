@@ -14,19 +14,33 @@
 #include "largebuffer.h"
 #include "memoryroom.h"
 #include "pendingfile.h"
+#include "pendingfolder.h"
 
 namespace corvane {
 namespace {
 
 using namespace filecalls;
 
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 std::string quoted(const std::string& path) {
     return "“" + path + "”";
 }
 
-// The system's reason in the user's language; the messages around it are Chinese, so
-// the usual causes are said in Chinese too, whatever the locale.
-std::string reason(int err) {
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of(kSeparators);
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+// The usual causes are said in Chinese too, whatever the locale: the messages around
+// them are Chinese.
+std::string reasonOf(int err) {
     switch (err) {
         case ENOENT:
             return "文件或文件夹不存在。";
@@ -62,6 +76,8 @@ std::string reason(int err) {
     }
 }
 
+namespace {
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
@@ -92,11 +108,11 @@ Result<std::string> readWholeFile(const std::string& path) {
         FileStatus st{};
         if (statusOf(path, &st) == 0 && S_ISDIR(st.st_mode))
             return Error::io("无法读取" + quoted(path) + "：这是一个文件夹，不是文件。");
-        return Error::io("无法打开文件" + quoted(path) + "：" + reason(err));
+        return Error::io("无法打开文件" + quoted(path) + "：" + reasonOf(err));
     }
     FileStatus st{};
     if (statusOf(fd.get(), &st) != 0)
-        return Error::io("无法读取文件" + quoted(path) + "：" + reason(errno));
+        return Error::io("无法读取文件" + quoted(path) + "：" + reasonOf(errno));
     if (S_ISDIR(st.st_mode))
         return Error::io("无法读取" + quoted(path) + "：这是一个文件夹，不是文件。");
     // A device or a pipe may never end; only regular files are point files.
@@ -126,7 +142,7 @@ Result<std::string> readWholeFile(const std::string& path) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Error::io("读取文件" + quoted(path) + "时出错：" + reason(errno));
+            return Error::io("读取文件" + quoted(path) + "时出错：" + reasonOf(errno));
         }
         used += static_cast<size_t>(n);
     }
@@ -160,14 +176,16 @@ Status writeFileAtomicallyAs(PendingFileKind kind, const std::string& requestedP
         return Error::io("无法写入" + quoted(shownPath) + "：这不是普通文件。");
     // The rename would replace a file the user may not change; refuse as writing would.
     if (exists && mayWrite(path) != 0)
-        return Error::io("无法写入文件" + quoted(shownPath) + "：" + reason(errno));
+        return Error::io("无法写入文件" + quoted(shownPath) + "：" + reasonOf(errno));
 
+    // What writers killed here before left behind goes first.
+    removeAbandonedPending(folderOf(path));
     // Whatever fails from here on, the pending file goes with this scope.
     PendingFile file;
     if (const int err = file.open(path, kind))
-        return Error::io("无法创建文件" + quoted(shownPath) + "：" + reason(err));
+        return Error::io("无法创建文件" + quoted(shownPath) + "：" + reasonOf(err));
     auto fail = [&](const std::string& what, int err) -> Status {
-        return Error::io(what + quoted(shownPath) + "：" + reason(err));
+        return Error::io(what + quoted(shownPath) + "：" + reasonOf(err));
     };
 
     if (const int err = keepRights(file.fd(), exists ? &target : nullptr))

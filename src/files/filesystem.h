@@ -8,6 +8,9 @@
 
 namespace corvane {
 
+/// What an errno means, as a Chinese sentence for messages about files.
+std::string reasonOf(int err);
+
 /// Reads a whole regular file into memory. A folder, a device or a pipe is refused, and
 /// so is a file larger than half the memory the machine has available.
 Result<std::string> readWholeFile(const std::string& path);

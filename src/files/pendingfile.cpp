@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -190,12 +191,13 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::discard() {
-    if (m_fd >= 0)
-        ::close(m_fd);  // an unnamed file ends with its last descriptor
-    m_fd = -1;
+    // The name goes while the file is still locked, so no sweep meets it free.
     if (!m_tempName.empty())
         ::unlinkat(m_dir, m_tempName.c_str(), 0);
     m_tempName.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);  // an unnamed file ends with its last descriptor
+    m_fd = -1;
     releaseSlot(m_slot);
 }
 
@@ -225,11 +227,14 @@ int PendingFile::openNamed() {
         // Listed before it exists, so no moment passes in which a signal would leave it.
         m_slot = claimSlot(m_dir, name);
         m_fd = ::openat(m_dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (m_fd >= 0) {
+        if (m_fd >= 0 && holdsItsName(name)) {
             m_tempName = name;
             return 0;
         }
-        const int err = errno;
+        const int err = m_fd >= 0 ? EEXIST : errno;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
         releaseSlot(m_slot);
         if (err != EEXIST)
             return err;
@@ -237,16 +242,22 @@ int PendingFile::openNamed() {
     return EEXIST;
 }
 
+// The file is held locked while it has a name, so that the sweep of abandoned pending
+// files (removeAbandonedPending) leaves it alone. A sweep that took the lock between the
+// file's creation and this took its name as well: then another name is tried.
+bool PendingFile::holdsItsName(const std::string& name) const {
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;  // a file system without locks: nothing sweeps it
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(m_fd, &held) == 0 &&
+           ::fstatat(m_dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+}
+
 int PendingFile::flush() {
-    if (::fsync(m_fd) != 0)
-        return errno;
-    if (named()) {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            return errno;
-    }
-    return 0;
+    // The descriptor stays open, and the file locked, until it has its final name.
+    return ::fsync(m_fd) == 0 ? 0 : errno;
 }
 
 int PendingFile::linkUnder(const std::string& name) {
@@ -264,7 +275,9 @@ int PendingFile::place() {
         } else if (err != EEXIST) {
             return err;
         } else {
-            // Replacing needs a name to rename from; it exists only for this moment.
+            // Replacing needs a name to rename from; it exists only for this moment, and
+            // appears locked.
+            ::flock(m_fd, LOCK_EX);
             for (int attempt = 0; attempt < 100; ++attempt) {
                 const std::string name = temporaryName(m_targetName);
                 m_slot = claimSlot(m_dir, name);
@@ -279,8 +292,6 @@ int PendingFile::place() {
             }
             if (err != 0)
                 return err;
-            ::close(m_fd);  // the data is flushed and now reachable by its name
-            m_fd = -1;
         }
     }
     if (named()) {

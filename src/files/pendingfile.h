@@ -44,6 +44,7 @@ public:
 private:
     int openNamed();
     int linkUnder(const std::string& name);
+    bool holdsItsName(const std::string& name) const;
     void discard();
 
     int m_dir = -1;

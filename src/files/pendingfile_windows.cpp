@@ -14,6 +14,7 @@
 #include <random>
 
 #include "pendingfile.h"
+#include "pendingfolder.h"
 #include "pendingname.h"
 #include "windowsapi.h"
 
@@ -125,5 +126,9 @@ int PendingFile::place() {
     m_tempName.clear();
     return 0;
 }
+
+// Windows removes a file being written when its writer ends, however it ends, so there
+// is nothing to sweep.
+void removeAbandonedPending(const std::string&) {}
 
 }  // namespace corvane

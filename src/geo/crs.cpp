@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "cellnumber.h"
+#include "geotext.h"
+
 namespace corvane {
 namespace {
 
@@ -115,15 +118,21 @@ Result<Crs> Crs::fromUserText(std::string_view text) {
     if (crs.m_userText.empty())
         return Error::data("没有给出坐标系。");
     ProjContext ctx;
+    // Without its database PROJ knows no code at all: every system would look unknown.
+    if (proj_context_get_database_path(ctx.get()) == nullptr)
+        return Error::io(
+            "找不到 PROJ 的坐标系数据库 proj.db，无法使用任何坐标系：请安装 proj-data，"
+            "或让环境变量 PROJ_DATA 指向它所在的文件夹。");
     const std::optional<std::string> definition = definitionText(crs.m_userText);
     PjPtr pj = definition ? createCrs(ctx.get(), *definition) : nullptr;
     if (!pj)
-        return Error::data("无法识别的坐标系“" + crs.m_userText +
+        return Error::data("无法识别的坐标系“" + shortened(crs.m_userText, 200) +
                            "”：请给出 EPSG 代码（如 EPSG:4547）、WKT 或 PROJ 字符串。");
     PjPtr horizontal = horizontalPart(ctx.get(), pj.get());
     const PJ_TYPE type = horizontal ? proj_get_type(horizontal.get()) : PJ_TYPE_UNKNOWN;
     if (!isGeographicType(type) && type != PJ_TYPE_PROJECTED_CRS)
-        return Error::data("坐标系“" + crs.m_userText + "”既不是投影坐标系也不是经纬度坐标系。");
+        return Error::data("坐标系“" + shortened(crs.m_userText, 200) +
+                           "”既不是投影坐标系也不是经纬度坐标系。");
     crs.m_geographic = isGeographicType(type);
     if (!crs.m_geographic)
         crs.m_falseEasting = falseEastingOf(ctx.get(), horizontal.get());
@@ -214,10 +223,6 @@ std::string nameOf(const std::string& code) {
     return name ? name : code;
 }
 
-std::string usualLabel(int code) {
-    return epsg(code) + " " + nameOf(epsg(code));
-}
-
 // The family and place in it of an EPSG code, if it is one of the zones.
 struct ZonePlace {
     const ZoneFamily* family = nullptr;
@@ -238,61 +243,200 @@ std::optional<ZonePlace> placeOf(const std::string& code) {
     return std::nullopt;
 }
 
+// "CGCS2000 / 3度带 第38带 中央子午线 114°E", the zone number left out for the
+// systems without it in front of the easting.
+std::string zoneTitle(const ZoneFamily& f, int index, bool byZone) {
+    const int zone = f.firstZone + index;
+    const int meridian = f.degrees == 3 ? zone * 3 : zone * 6 - 3;
+    std::string title = std::string(f.datum) + " / " + std::to_string(f.degrees) + "度带 ";
+    if (byZone)
+        title += "第" + std::to_string(zone) + "带 ";
+    return title + "中央子午线 " + std::to_string(meridian) + "°E";
+}
+
+UsualCrs usualZone(const ZoneFamily& f, int index, bool byZone) {
+    const int code = (byZone ? f.byZoneFirst : f.byMeridianFirst) + index;
+    const std::string group = std::string(f.datum) + " " + std::to_string(f.degrees) + "度带" +
+                              (byZone ? "（带号）" : "（无带号）");
+    return {epsg(code), nameOf(epsg(code)), group, zoneTitle(f, index, byZone)};
+}
+
+// Half the eastings are at least this large, whatever their sign.
+double medianSize(const std::vector<double>& eastings) {
+    std::vector<double> sizes;
+    sizes.reserve(eastings.size());
+    for (double e : eastings)
+        sizes.push_back(std::fabs(e));
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    return sizes[sizes.size() / 2];
+}
+
+// The zone number eight-digit eastings carry in front; nothing for other sizes.
+std::optional<int> zoneInFront(double easting) {
+    if (easting < 1e7 || easting >= 1e8)
+        return std::nullopt;
+    return static_cast<int>(easting / 1e6);
+}
+
 }  // namespace
 
 const std::vector<UsualCrs>& usualCrsList() {
     static const std::vector<UsualCrs> list = [] {
         std::vector<UsualCrs> out;
         for (const ZoneFamily& f : kZoneFamilies) {
-            const std::string degrees = std::to_string(f.degrees) + "度带";
             for (int i = 0; i < f.count; ++i)
-                out.push_back({epsg(f.byMeridianFirst + i), nameOf(epsg(f.byMeridianFirst + i)),
-                               std::string(f.datum) + " " + degrees + "（无带号）"});
+                out.push_back(usualZone(f, i, false));
             for (int i = 0; i < f.count; ++i)
-                out.push_back({epsg(f.byZoneFirst + i), nameOf(epsg(f.byZoneFirst + i)),
-                               std::string(f.datum) + " " + degrees + "（带号）"});
+                out.push_back(usualZone(f, i, true));
         }
         for (int i = 0; i < kUtmCount; ++i)
-            out.push_back({epsg(kUtmFirst + i), nameOf(epsg(kUtmFirst + i)), "WGS 84 UTM"});
+            out.push_back({epsg(kUtmFirst + i), nameOf(epsg(kUtmFirst + i)), "WGS 84 UTM",
+                           "WGS 84 / UTM " + std::to_string(43 + i) + "N"});
         return out;
     }();
     return list;
 }
 
+std::optional<std::string> likelyCrsCode(const std::vector<double>& eastings,
+                                         const std::string& like) {
+    if (eastings.empty())
+        return std::nullopt;
+    const std::optional<int> zone = zoneInFront(medianSize(eastings));
+    if (!zone)
+        return std::nullopt;
+    const std::optional<ZonePlace> place = placeOf(like);
+    const char* datum = place ? place->family->datum : "CGCS2000";
+    for (const ZoneFamily& f : kZoneFamilies)
+        if (std::strcmp(f.datum, datum) == 0 && *zone >= f.firstZone &&
+            *zone < f.firstZone + f.count)
+            return epsg(f.byZoneFirst + *zone - f.firstZone);
+    return std::nullopt;
+}
+
 std::optional<std::string> zoneWarning(const Crs& crs, const std::vector<double>& eastings) {
     if (crs.geographic() || eastings.empty())
         return std::nullopt;
-    std::vector<double> sizes;
-    sizes.reserve(eastings.size());
-    for (double e : eastings)
-        sizes.push_back(std::fabs(e));
-    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
-    const double median = sizes[sizes.size() / 2];
-    const bool systemHasZone = crs.falseEasting() >= 1e6;
-    const bool valuesHaveZone = median >= 1e7 && median < 1e8;
-    const bool valuesHaveNone = median < 1e6;
-    const std::optional<ZonePlace> place = placeOf(crs.code());
-    std::string suggestion;
+    const double median = medianSize(eastings);
+    const std::optional<int> valuesZone = zoneInFront(median);
+    const std::optional<int> systemZone = zoneInFront(crs.falseEasting());
+    std::optional<std::string> suggestion = likelyCrsCode(eastings, crs.code());
     std::string message;
-    if (valuesHaveZone && !systemHasZone) {
-        const int zone = static_cast<int>(median / 1e6);
-        message = "东坐标Y 有 8 位整数（带号 " + std::to_string(zone) + " 在前），而坐标系“" +
-                  crs.label() + "”的东坐标没有带号";
-        const char* datum = place ? place->family->datum : "CGCS2000";
-        for (const ZoneFamily& f : kZoneFamilies)
-            if (std::strcmp(f.datum, datum) == 0 && zone >= f.firstZone &&
-                zone < f.firstZone + f.count)
-                suggestion = usualLabel(f.byZoneFirst + zone - f.firstZone);
-    } else if (valuesHaveNone && systemHasZone) {
+    if (valuesZone && crs.falseEasting() < 1e6) {
+        message = "东坐标Y 有 8 位整数（带号 " + std::to_string(*valuesZone) +
+                  " 在前），而坐标系“" + crs.label() + "”的东坐标没有带号";
+    } else if (valuesZone && systemZone && *valuesZone != *systemZone) {
+        message = "东坐标Y 的带号是 " + std::to_string(*valuesZone) + "，而坐标系“" + crs.label() +
+                  "”是第 " + std::to_string(*systemZone) + " 带";
+    } else if (median < 1e6 && crs.falseEasting() >= 1e6) {
         message = "东坐标Y 没有带号，而坐标系“" + crs.label() + "”的东坐标前有带号";
+        const std::optional<ZonePlace> place = placeOf(crs.code());
+        suggestion.reset();
         if (place && place->byZone)
-            suggestion = usualLabel(place->family->byMeridianFirst + place->index);
+            suggestion = epsg(place->family->byMeridianFirst + place->index);
     } else {
         return std::nullopt;
     }
-    if (!suggestion.empty())
-        message += "：可能应为“" + suggestion + "”";
+    if (suggestion)
+        message += "：可能应为“" + suggestion.value() + " " + nameOf(*suggestion) + "”";
     return message + "。";
+}
+
+namespace {
+
+// Longitude and latitude bounds in degrees; `west` above `east` across 180°.
+struct LonLatArea {
+    double west = -180.0;
+    double south = -90.0;
+    double east = 180.0;
+    double north = 90.0;
+};
+
+// Data a little beyond a zone's edge is still sound in it; one more zone is not.
+double marginOf(const Crs& crs) {
+    if (const std::optional<ZonePlace> place = placeOf(crs.code()))
+        return place->family->degrees;
+    const bool epsgCode = crs.code().rfind("EPSG:", 0) == 0;
+    const int number = epsgCode ? std::atoi(crs.code().c_str() + 5) : 0;
+    const bool utm = (number > 32600 && number <= 32660) || (number > 32700 && number <= 32760);
+    return utm ? 6.0 : 3.0;
+}
+
+double spanOf(double west, double east) {
+    return east >= west ? east - west : east - west + 360.0;
+}
+
+LonLatArea usableArea(const Crs& crs) {
+    ProjContext ctx;
+    PjPtr pj = createCrs(ctx.get(), definitionOf(crs));
+    double west = 0, south = 0, east = 0, north = 0;
+    LonLatArea area;
+    // PROJ gives -1000 for a bound it does not know.
+    if (!pj || !proj_get_area_of_use(ctx.get(), pj.get(), &west, &south, &east, &north, nullptr) ||
+        west < -180.0 || south < -90.0 || east < -180.0 || north < -90.0)
+        return area;
+    const double margin = marginOf(crs);
+    area.south = std::max(-90.0, south - margin);
+    area.north = std::min(90.0, north + margin);
+    if (spanOf(west, east) + 2 * margin < 360.0) {
+        area.west = west - margin;
+        area.east = east + margin;
+    }
+    return area;
+}
+
+bool inside(const LonLatArea& area, double lon, double lat) {
+    if (lat < area.south || lat > area.north)
+        return false;
+    const double span = area.east - area.west >= 360.0 ? 360.0 : spanOf(area.west, area.east);
+    return std::fmod(lon - area.west + 720.0, 360.0) <= span;
+}
+
+bool onEarth(double lon, double lat) {
+    return std::fabs(lon) <= 180.0 && std::fabs(lat) <= 90.0;
+}
+
+std::string degreesText(double value) {
+    std::string text = formatFixed(value, 6);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text + "°";
+}
+
+}  // namespace
+
+Result<OutsidePoints> pointsOutside(const Crs& from, const std::vector<TablePoint>& points,
+                                    const Crs* chosen) {
+    Result<CrsTransform> toWgs84 = CrsTransform::create(from, Crs::wgs84());
+    if (!toWgs84)
+        return toWgs84.error();
+    const LonLatArea own = usableArea(from);
+    const LonLatArea other = chosen ? usableArea(*chosen) : LonLatArea();
+    OutsidePoints out;
+    for (size_t i = 0; i < points.size(); ++i) {
+        double lat = points[i].north;
+        double lon = points[i].east;
+        // A geographic system's values are checked as given: PROJ would wrap 400°.
+        const bool placed = (!from.geographic() || onEarth(lon, lat)) && toWgs84->apply(lat, lon) &&
+                            onEarth(lon, lat);
+        if (placed && inside(own, lon, lat) && inside(other, lon, lat))
+            continue;
+        if (out.count++ == 0) {
+            out.first = i;
+            const bool known = placed || from.geographic();
+            out.firstLon = known ? lon : std::nan("");
+            out.firstLat = known ? lat : std::nan("");
+        }
+        if (!placed)
+            ++out.offEarth;
+    }
+    return out;
+}
+
+std::string firstOutsidePlace(const OutsidePoints& outside) {
+    if (!std::isfinite(outside.firstLon) || !std::isfinite(outside.firstLat))
+        return "无法换算出它的经纬度";
+    return "经度 " + degreesText(outside.firstLon) + "、纬度 " + degreesText(outside.firstLat);
 }
 
 }  // namespace corvane

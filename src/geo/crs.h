@@ -63,11 +63,41 @@ private:
     std::unique_ptr<Parts> m_parts;
 };
 
+/// A point in a system's table coordinates (a geographic system's: latitude, longitude).
+struct TablePoint {
+    double north = 0.0;
+    double east = 0.0;
+};
+
+/// Points that cannot lie where a system puts them.
+struct OutsidePoints {
+    size_t count = 0;     // points outside the system's area of use, widened
+    size_t offEarth = 0;  // of those, the ones beyond ±180°/±90° or that PROJ cannot place
+    size_t first = 0;     // index of the first of them in the points given
+    /// Where the first lies in WGS 84 (the values as given when off the Earth);
+    /// not finite when PROJ could not place it.
+    double firstLon = 0.0;
+    double firstLat = 0.0;
+};
+
+/// Checks `points`, given in `from`, against `from`'s area of use and, when given,
+/// `chosen`'s: the area from PROJ's database widened by one zone width (3° or 6°; 3°
+/// for systems that are not a zone), the whole Earth when the database gives none.
+/// A geographic system's values beyond ±180°/±90° are off the Earth before any
+/// conversion could wrap them.
+Result<OutsidePoints> pointsOutside(const Crs& from, const std::vector<TablePoint>& points,
+                                    const Crs* chosen = nullptr);
+
+/// "经度 155.6°、纬度 30.5°" for where the first outside point lies, or that PROJ
+/// could not place it.
+std::string firstOutsidePlace(const OutsidePoints& outside);
+
 /// One of the systems offered by name.
 struct UsualCrs {
     std::string code;   // "EPSG:4547"
     std::string name;   // PROJ's name
     std::string group;  // the family, in Chinese, e.g. "CGCS2000 3度带（无带号）"
+    std::string title;  // the name in Chinese, e.g. "CGCS2000 / 3度带 中央子午线 114°E"
 };
 
 /// The usual systems of Chinese survey work, names from PROJ's database: CGCS2000,
@@ -75,10 +105,16 @@ struct UsualCrs {
 /// with the zone number before the easting, and WGS 84 / UTM 43N to 53N.
 const std::vector<UsualCrs>& usualCrsList();
 
+/// The usual system whose zone number the eastings carry in front (eight digits before
+/// the point), of the datum of the usual system `like` (CGCS2000 when it is none);
+/// nothing when the eastings carry none, since then any zone may fit.
+std::optional<std::string> likelyCrsCode(const std::vector<double>& eastings,
+                                         const std::string& like = {});
+
 /// A warning when the easting values of the table do not fit the system: eight digits
-/// before the point (a zone number in front) while the system has none, or the other
-/// way round. Names the system the values likely belong to. `eastings` are the Y
-/// values of the rows whose X and Y are numbers.
+/// before the point (a zone number in front) while the system has none, the other way
+/// round, or the zone number of another zone. Names the system the values likely
+/// belong to. `eastings` are the Y values of the rows whose X and Y are numbers.
 std::optional<std::string> zoneWarning(const Crs& crs, const std::vector<double>& eastings);
 
 }  // namespace corvane

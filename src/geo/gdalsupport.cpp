@@ -3,6 +3,7 @@
 #include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_spatialref.h>
+#include <proj.h>
 
 #include <mutex>
 
@@ -31,6 +32,13 @@ QuietGdal::QuietGdal() {
 
 QuietGdal::~QuietGdal() {
     CPLPopErrorHandler();
+}
+
+bool projDatabaseMissing() {
+    PJ_CONTEXT* ctx = proj_context_create();
+    const bool missing = proj_context_get_database_path(ctx) == nullptr;
+    proj_context_destroy(ctx);
+    return missing;
 }
 
 OGRSpatialReference spatialReferenceOf(const Crs& crs) {

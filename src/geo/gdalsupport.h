@@ -24,6 +24,10 @@ public:
     QuietGdal& operator=(const QuietGdal&) = delete;
 };
 
+/// True when PROJ finds no database of coordinate systems (proj.db): then no system
+/// is known, and the user is to be told so rather than that a system is unknown.
+bool projDatabaseMissing();
+
 /// GDAL's reference for `crs`, easting (or longitude) first in geometries.
 OGRSpatialReference spatialReferenceOf(const Crs& crs);
 

@@ -3,39 +3,22 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <memory>
-#include <optional>
 
 #include "cellnumber.h"
 #include "columns.h"
+#include "featurecollector.h"
 #include "gdalsupport.h"
-#include "geoformat.h"
+#include "geosource.h"
+#include "geotext.h"
+#include "memoryroom.h"
 #include "pointfilereader.h"
 #include "surveyfeatures.h"
 #include "vocabularies.h"
 
 namespace corvane {
 namespace {
-
-struct DatasetClose {
-    void operator()(GDALDataset* ds) const { GDALClose(ds); }
-};
-
-struct Vertex {
-    double x = 0.0;  // easting or longitude
-    double y = 0.0;
-    std::optional<double> z;
-};
-
-struct PointFeature {
-    Vertex at;
-    std::string name;
-    std::array<std::string, kColumnCount> cells;  // the export's own fields
-    bool hasCells = false;
-};
 
 // The system a layer's coordinates are in: its own, or for the formats that have
 // none WGS 84, or else the one chosen.
@@ -64,38 +47,28 @@ Result<Crs> layerCrs(OGRLayer& layer, const Crs& chosen, GeoFormat format) {
     return Crs::fromUserText(text);
 }
 
-void addVertices(const OGRGeometry* geometry, std::vector<Vertex>& points,
-                 std::vector<Vertex>& lineVertices) {
-    if (geometry == nullptr)
-        return;
-    const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
-    if (type == wkbPoint) {
-        const auto* p = geometry->toPoint();
-        if (!p->IsEmpty())
-            points.push_back({p->getX(), p->getY(),
-                              p->Is3D() ? std::optional<double>(p->getZ()) : std::nullopt});
-    } else if (type == wkbLineString) {
-        const auto* line = geometry->toLineString();
-        for (int i = 0; i < line->getNumPoints(); ++i)
-            lineVertices.push_back(
-                {line->getX(i), line->getY(i),
-                 line->Is3D() ? std::optional<double>(line->getZ(i)) : std::nullopt});
-    } else if (OGR_GT_IsSubClassOf(type, wkbGeometryCollection)) {
-        const auto* collection = geometry->toGeometryCollection();
-        for (const OGRGeometry* part : *collection)
-            addVertices(part, points, lineVertices);
+Error unknownLayerCrs(const std::string& path, OGRLayer& layer) {
+    std::string message = "“" + path + "”的图层“" + shortened(textFromGdal(layer.GetName()), 100) +
+                          "”的坐标系无法识别";
+    if (projDatabaseMissing())
+        return Error::io(message + "：找不到 PROJ 的坐标系数据库 proj.db，请重新安装本程序。");
+    return Error::data(message + "。");
+}
+
+Status collectLayers(const std::string& path, GeoSource& source, const Crs& crs,
+                     FeatureCollector& collector) {
+    for (const SourceLayer& layer : source.layers) {
+        Result<Crs> from = layerCrs(*layer.layer, crs, source.format);
+        if (!from)
+            return unknownLayerCrs(path, *layer.layer);
+        Result<CrsTransform> transform = CrsTransform::create(from.value(), crs);
+        if (!transform)
+            return transform.error();
+        if (Status read = collector.readLayer(*layer.layer, layer.pointsOfLine, transform.value());
+            !read)
+            return read;
     }
-}
-
-std::string fieldText(OGRFeature& feature, int index) {
-    if (index < 0 || !feature.IsFieldSetAndNotNull(index))
-        return {};
-    return feature.GetFieldAsString(index);
-}
-
-Row makeRow(const std::string& name, const std::string& north, const std::string& east,
-            const std::string& height, std::string_view type) {
-    return Row(rawPointCells(name, north, east, height, type));
+    return success();
 }
 
 // The export's texts of X and Y when they are where the geometry is (within a
@@ -106,103 +79,98 @@ bool cellsAgree(const std::array<std::string, kColumnCount>& cells, double north
     return x && y && std::fabs(*x - north) <= 1e-3 && std::fabs(*y - east) <= 1e-3;
 }
 
-}  // namespace
+// A row of texts fit for cells; the cells that had to change are counted.
+Row fittedRow(std::array<std::string, kColumnCount>& texts, size_t& changed) {
+    std::array<std::string_view, kColumnCount> cells;
+    for (size_t c = 0; c < texts.size(); ++c) {
+        changed += fitForCell(texts[c]) ? 1 : 0;
+        cells[c] = texts[c];
+    }
+    return Row(cells);
+}
 
-Result<GeoImport> importGeo(const std::string& path, const Crs& crs) {
-    registerGdal();
-    QuietGdal quiet;
-    std::unique_ptr<GDALDataset, DatasetClose> ds(
-        GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
-    if (!ds) {
-        const std::string detail = lastGdalError();
-        return Error::io("无法读取“" + path + "”：GDAL 不能打开这个文件" +
-                         (detail.empty() ? "。" : "（" + detail + "）。"));
+// A row the raw survey way; `decimals` of X and Y: 9 for degrees, 4 for metres.
+Row rawRow(const Vertex& v, std::string name, std::string_view type, int decimals,
+           size_t& changed) {
+    const std::string north = formatFixed(v.y, decimals);
+    const std::string east = formatFixed(v.x, decimals);
+    const std::string height = v.z ? formatFixed(*v.z, 3) : std::string();
+    changed += fitForCell(name) ? 1 : 0;
+    return Row(rawPointCells(name, north, east, height, type));
+}
+
+void addPointRows(std::vector<PointFeature>& points, int decimals, GeoImport& imported) {
+    // A KML gathers its placemarks in folders by point type: their row numbers give
+    // back the table order.
+    if (std::all_of(points.begin(), points.end(),
+                    [](const PointFeature& p) { return p.order >= 0; }))
+        std::stable_sort(
+            points.begin(), points.end(),
+            [](const PointFeature& a, const PointFeature& b) { return a.order < b.order; });
+    imported.rows.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        PointFeature& p = points[i];
+        if (p.hasCells && cellsAgree(p.cells, p.at.y, p.at.x)) {
+            imported.rows.push_back(fittedRow(p.cells, imported.changedCells));
+            continue;
+        }
+        std::string name = p.at.name.empty() ? "P" + std::to_string(i + 1) : p.at.name;
+        imported.rows.push_back(
+            rawRow(p.at, std::move(name), kOrdinaryPoint, decimals, imported.changedCells));
     }
-    const GeoFormat format = geoFormatForPath(path).value_or(GeoFormat::GeoJson);
-    GeoImport imported;
-    std::vector<PointFeature> points;
-    std::vector<Vertex> lineVertices;
-    for (OGRLayer* layer : ds->GetLayers()) {
-        Result<Crs> from = layerCrs(*layer, crs, format);
-        if (!from)
-            return Error::data("“" + path + "”的图层“" + layer->GetName() + "”的坐标系无法识别。");
-        Result<CrsTransform> transform = CrsTransform::create(from.value(), crs);
-        if (!transform)
-            return transform.error();
-        OGRFeatureDefn* definition = layer->GetLayerDefn();
-        int nameField = -1;
-        for (const char* candidate : {"name", "Name", "点名"}) {
-            nameField = definition->GetFieldIndex(candidate);
-            if (nameField >= 0)
-                break;
-        }
-        std::array<int, kColumnCount> columnFields{};
-        bool ownFields = true;
-        for (int c = 0; c < kColumnCount; ++c) {
-            columnFields[static_cast<size_t>(c)] = definition->GetFieldIndex(kFieldNames[c]);
-            ownFields = ownFields && columnFields[static_cast<size_t>(c)] >= 0;
-        }
-        const size_t firstLineVertex = lineVertices.size();
-        layer->ResetReading();
-        for (auto& feature : *layer) {
-            std::vector<Vertex> found;
-            addVertices(feature->GetGeometryRef(), found, lineVertices);
-            for (Vertex& v : found) {
-                PointFeature point;
-                point.at = v;
-                point.name = fieldText(*feature, nameField);
-                if (ownFields) {
-                    for (int c = 0; c < kColumnCount; ++c)
-                        point.cells[static_cast<size_t>(c)] =
-                            fieldText(*feature, columnFields[static_cast<size_t>(c)]);
-                    point.hasCells = true;
-                }
-                if (transform->apply(point.at.y, point.at.x))
-                    points.push_back(std::move(point));
-                else
-                    ++imported.unplacedFeatures;
-            }
-        }
-        for (size_t i = firstLineVertex; i < lineVertices.size();) {
-            if (transform->apply(lineVertices[i].y, lineVertices[i].x)) {
-                ++i;
-            } else {
-                ++imported.unplacedFeatures;
-                lineVertices.erase(lineVertices.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-    }
-    if (!points.empty()) {
-        imported.rows.reserve(points.size());
-        for (size_t i = 0; i < points.size(); ++i) {
-            PointFeature& p = points[i];
-            if (p.hasCells && cellsAgree(p.cells, p.at.y, p.at.x)) {
-                std::array<std::string_view, kColumnCount> cells;
-                for (int c = 0; c < kColumnCount; ++c)
-                    cells[static_cast<size_t>(c)] = p.cells[static_cast<size_t>(c)];
-                imported.rows.emplace_back(cells);
-                continue;
-            }
-            const std::string name = p.name.empty() ? "P" + std::to_string(i + 1) : p.name;
-            imported.rows.push_back(makeRow(name, formatFixed(p.at.y, 4), formatFixed(p.at.x, 4),
-                                            p.at.z ? formatFixed(*p.at.z, 3) : std::string(),
-                                            kOrdinaryPoint));
-        }
-        return imported;
-    }
-    // A route drawn in a map program: its turning points become the line's J stakes.
+}
+
+// A route drawn in a map program: its turning points become the line's J stakes.
+void addLineRows(const std::vector<Vertex>& vertices, int decimals, GeoImport& imported) {
     imported.fromLine = true;
     int number = 0;
-    for (size_t i = 0; i < lineVertices.size(); ++i) {
-        const Vertex& v = lineVertices[i];
-        if (i > 0 && v.x == lineVertices[i - 1].x && v.y == lineVertices[i - 1].y)
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        if (i > 0 && v.x == vertices[i - 1].x && v.y == vertices[i - 1].y)
             continue;
-        imported.rows.push_back(makeRow("J" + std::to_string(++number), formatFixed(v.y, 4),
-                                        formatFixed(v.x, 4),
-                                        v.z ? formatFixed(*v.z, 3) : std::string(), kJStake));
+        ++number;
+        std::string name = v.name.empty() ? "J" + std::to_string(number) : v.name;
+        imported.rows.push_back(
+            rawRow(v, std::move(name), kJStake, decimals, imported.changedCells));
     }
-    if (imported.rows.empty())
+}
+
+Error nothingToImport(const std::string& path, const Crs& crs, const FeatureCollector& found) {
+    const size_t lost = found.notNumbers() + found.outside();
+    if (lost == 0)
         return Error::data("“" + path + "”中没有可导入的点或线。");
+    std::string why;
+    if (found.notNumbers() > 0)
+        why += std::to_string(found.notNumbers()) + " 个没有坐标或坐标不是数字";
+    if (found.outside() > 0)
+        why += (why.empty() ? "" : "，") + std::to_string(found.outside()) +
+               " 个不在坐标系能换算的范围内（文件的坐标系可能标错了）";
+    return Error::data("“" + path + "”中没有可导入的点或线：" + std::to_string(lost) +
+                       " 个点都无法转换到坐标系“" + crs.label() + "”，其中 " + why + "。");
+}
+
+}  // namespace
+
+Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
+                            const GeoImportOptions& options) {
+    const std::optional<uint64_t> room =
+        options.memoryRoom ? options.memoryRoom : availableMemory();
+    Result<GeoSource> source = openGeoSource(path, room);
+    if (!source)
+        return source.error();
+    QuietGdal quiet;
+    FeatureCollector collector(room, options.stop);
+    if (Status read = collectLayers(path, source.value(), crs, collector); !read)
+        return read.error();
+    const int decimals = crs.geographic() ? 9 : 4;
+    GeoImport imported;
+    if (!collector.points().empty())
+        addPointRows(collector.points(), decimals, imported);
+    else
+        addLineRows(collector.lineVertices(), decimals, imported);
+    imported.unplacedFeatures = collector.notNumbers() + collector.outside();
+    if (imported.rows.empty())
+        return nothingToImport(path, crs, collector);
     return imported;
 }
 

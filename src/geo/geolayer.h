@@ -10,6 +10,7 @@
 #include "geoexport.h"
 #include "geoformat.h"
 #include "geoimport.h"
+#include "placecheck.h"
 #include "result.h"
 
 namespace corvane {
@@ -36,11 +37,18 @@ public:
     /// From `from` to WGS 84 latitude and longitude.
     virtual Result<std::unique_ptr<PointTransform>> toWgs84(const Crs& from) const = 0;
     virtual const std::vector<UsualCrs>& usualCrsList() const = 0;
+    virtual std::optional<std::string> likelyCrsCode(const std::vector<double>& eastings,
+                                                     const std::string& like) const = 0;
     virtual std::optional<std::string> zoneWarning(const Crs& crs,
                                                    const std::vector<double>& eastings) const = 0;
+    virtual Result<PlaceCheck> checkExportPlaces(const PointTable& table,
+                                                 const SurveyFeatures& features,
+                                                 const Crs& crs) const = 0;
+    virtual PlaceCheck checkImportPlaces(const std::string& path, const Crs& crs) const = 0;
     virtual Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format,
                                               const Crs& crs, const std::string& path) const = 0;
-    virtual Result<GeoImport> importGeo(const std::string& path, const Crs& crs) const = 0;
+    virtual Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
+                                        const GeoImportOptions& options) const = 0;
 };
 
 /// The module's entry, `extern "C" const GeoLayer* corvaneGeoLayer(int version,
@@ -51,7 +59,7 @@ public:
 inline constexpr char kGeoLayerEntry[] = "corvaneGeoLayer";
 /// Raised with every change of GeoLayer or of its entry, so that an editor never calls
 /// into a module left from another build.
-inline constexpr int kGeoLayerVersion = 2;
+inline constexpr int kGeoLayerVersion = 4;
 using GeoLayerEntry = const GeoLayer* (*)(int version, const char* build);
 
 }  // namespace corvane

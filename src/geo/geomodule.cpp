@@ -32,16 +32,28 @@ public:
             std::make_unique<ProjTransform>(std::move(transform.value())));
     }
     const std::vector<UsualCrs>& usualCrsList() const override { return corvane::usualCrsList(); }
+    std::optional<std::string> likelyCrsCode(const std::vector<double>& eastings,
+                                             const std::string& like) const override {
+        return corvane::likelyCrsCode(eastings, like);
+    }
     std::optional<std::string> zoneWarning(const Crs& crs,
                                            const std::vector<double>& eastings) const override {
         return corvane::zoneWarning(crs, eastings);
+    }
+    Result<PlaceCheck> checkExportPlaces(const PointTable& table, const SurveyFeatures& features,
+                                         const Crs& crs) const override {
+        return corvane::checkExportPlaces(table, features, crs);
+    }
+    PlaceCheck checkImportPlaces(const std::string& path, const Crs& crs) const override {
+        return corvane::checkImportPlaces(path, crs);
     }
     Result<GeoExportReport> exportGeo(const PointTable& table, GeoFormat format, const Crs& crs,
                                       const std::string& path) const override {
         return corvane::exportGeo(table, format, crs, path);
     }
-    Result<GeoImport> importGeo(const std::string& path, const Crs& crs) const override {
-        return corvane::importGeo(path, crs);
+    Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
+                                const GeoImportOptions& options) const override {
+        return corvane::importGeo(path, crs, options);
     }
 };
 

@@ -3,37 +3,24 @@
 #include <cpl_conv.h>
 #include <cpl_vsi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 
 #include "cellnumber.h"
 #include "columns.h"
+#include "gdalsupport.h"
 #include "pointtable.h"
 #include "vocabularies.h"
+#include "xmltext.h"
 
 namespace corvane {
 namespace {
 
-// Text for XML character data and attribute values.
+// Text for XML character data and attribute values; a text written more than once is
+// counted once, by the caller.
 void appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
+    appendXmlText(out, text);
 }
 
 // Ten decimals of a degree are about 0.01 mm on the ground.
@@ -67,10 +54,60 @@ const char* kStyles =
     "<LabelStyle><scale>0.7</scale></LabelStyle></Style>\n"
     "<Style id=\"line\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>\n";
 
+// The seventeen cells as the fields GDAL reads back under the names the other formats
+// use, the headers as their titles in map programs; "row" is the row's place in the
+// table, which the folders by point type do not keep.
+void appendSchema(std::string& out, const std::string& id) {
+    out += "<Schema name=\"corvane\" id=\"" + id + "\">\n";
+    for (int c = 0; c < kColumnCount; ++c) {
+        out += "<SimpleField name=\"";
+        out += kFieldNames[c];
+        out += "\" type=\"string\"><displayName>";
+        appendEscaped(out, kColumns[static_cast<size_t>(c)].header);
+        out += "</displayName></SimpleField>\n";
+    }
+    out += "<SimpleField name=\"row\" type=\"int\"><displayName>行号</displayName></SimpleField>\n";
+    out += "</Schema>\n";
+}
+
+// Returns how many characters of the row's cells XML could not hold.
+size_t appendPlacemark(std::string& out, const PointTable& table, const SurveyPoint& point,
+                       const LonLat& at, const std::string& schema) {
+    out += "<Placemark><name>";
+    appendEscaped(out, table.text(point.row, ColName));
+    out += "</name><styleUrl>#";
+    out += styleOf(table.text(point.row, ColPointType));
+    // An HTML table of the row as character data: the escaped cells hold no "]]>",
+    // which would end it.
+    out += "</styleUrl><description><![CDATA[<table>";
+    for (int c = 0; c < kColumnCount; ++c) {
+        out += "<tr><td>";
+        appendEscaped(out, kColumns[static_cast<size_t>(c)].header);
+        out += "</td><td>";
+        appendEscaped(out, table.text(point.row, c));
+        out += "</td></tr>";
+    }
+    out += "</table>]]></description><ExtendedData><SchemaData schemaUrl=\"#" + schema + "\">";
+    size_t replaced = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        out += "<SimpleData name=\"";
+        out += kFieldNames[c];
+        out += "\">";
+        replaced += appendXmlText(out, table.text(point.row, c));
+        out += "</SimpleData>";
+    }
+    out += "<SimpleData name=\"row\">";
+    out += std::to_string(point.row + 1);
+    out += "</SimpleData></SchemaData></ExtendedData><Point><coordinates>";
+    appendCoordinates(out, at, point);
+    out += "</coordinates></Point></Placemark>\n";
+    return replaced;
+}
+
 }  // namespace
 
-std::string buildKml(const PointTable& table, const SurveyFeatures& features,
-                     const std::vector<LonLat>& where, const std::string& title) {
+Kml buildKml(const PointTable& table, const SurveyFeatures& features,
+             const std::vector<LonLat>& where, const std::string& title) {
     // Folders in the order their point types first appear.
     std::vector<std::string> folderNames;
     std::map<std::string, std::vector<size_t>, std::less<>> folders;
@@ -83,39 +120,27 @@ std::string buildKml(const PointTable& table, const SurveyFeatures& features,
             folderNames.push_back(type);
         it->second.push_back(i);
     }
-    std::string out;
-    out.reserve(features.points.size() * 900 + 2048);
+    Kml built;
+    std::string& out = built.text;
+    out.reserve(features.points.size() * 1500 + 4096);
     out +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>";
-    appendEscaped(out, title);
+    built.replaced += appendXmlText(out, title);
     out += "</name>\n";
     out += kStyles;
-    for (const std::string& folder : folderNames) {
-        out += "<Folder><name>";
+    // Each folder a Document with the schema of its placemarks: GDAL finds a schema
+    // only in the layer's own Document when it reads a KMZ.
+    for (size_t k = 0; k < folderNames.size(); ++k) {
+        const std::string& folder = folderNames[k];
+        const std::string schema = "corvane-" + std::to_string(k + 1);
+        out += "<Document id=\"type-" + std::to_string(k + 1) + "\"><name>";
         appendEscaped(out, folder);
         out += "</name>\n";
-        for (size_t i : folders.find(folder)->second) {
-            const SurveyPoint& point = features.points[i];
-            out += "<Placemark><name>";
-            appendEscaped(out, table.text(point.row, ColName));
-            out += "</name><styleUrl>#";
-            out += styleOf(table.text(point.row, ColPointType));
-            // An HTML table of the row as character data: the escaped cells hold no
-            // "]]>", which would end it.
-            out += "</styleUrl><description><![CDATA[<table>";
-            for (int c = 0; c < kColumnCount; ++c) {
-                out += "<tr><td>";
-                appendEscaped(out, kColumns[static_cast<size_t>(c)].header);
-                out += "</td><td>";
-                appendEscaped(out, table.text(point.row, c));
-                out += "</td></tr>";
-            }
-            out += "</table>]]></description><Point><coordinates>";
-            appendCoordinates(out, where[i], point);
-            out += "</coordinates></Point></Placemark>\n";
-        }
-        out += "</Folder>\n";
+        appendSchema(out, schema);
+        for (size_t i : folders.find(folder)->second)
+            built.replaced += appendPlacemark(out, table, features.points[i], where[i], schema);
+        out += "</Document>\n";
     }
     if (features.line.size() >= 2) {
         out +=
@@ -129,7 +154,7 @@ std::string buildKml(const PointTable& table, const SurveyFeatures& features,
         out += "</coordinates></LineString></Placemark>\n";
     }
     out += "</Document>\n</kml>\n";
-    return out;
+    return built;
 }
 
 Result<std::string> zipKmz(const std::string& kml) {
@@ -137,9 +162,14 @@ Result<std::string> zipKmz(const std::string& kml) {
     static std::atomic<unsigned> serial{0};
     const std::string name = "/vsimem/corvane-kmz-" + std::to_string(serial++) + ".kmz";
     void* zip = CPLCreateZip(name.c_str(), nullptr);
-    bool ok = zip != nullptr && CPLCreateFileInZip(zip, "doc.kml", nullptr) == CE_None &&
-              CPLWriteFileInZip(zip, kml.data(), static_cast<int>(kml.size())) == CE_None &&
-              CPLCloseFileInZip(zip) == CE_None;
+    bool ok = zip != nullptr && CPLCreateFileInZip(zip, "doc.kml", nullptr) == CE_None;
+    // In pieces: the zip writer takes an int, and a survey's KML may pass 2 GB.
+    constexpr size_t kPiece = size_t{64} << 20;
+    for (size_t at = 0; ok && at < kml.size(); at += kPiece) {
+        const size_t piece = std::min(kPiece, kml.size() - at);
+        ok = CPLWriteFileInZip(zip, kml.data() + at, static_cast<int>(piece)) == CE_None;
+    }
+    ok = ok && CPLCloseFileInZip(zip) == CE_None;
     if (zip != nullptr)
         ok = CPLCloseZip(zip) == CE_None && ok;
     std::string bytes;

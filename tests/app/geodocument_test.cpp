@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "columns.h"
@@ -15,12 +17,14 @@
 #include "cursorposition.h"
 #include "geodocument.h"
 #include "geoformat.h"
+#include "geolayer.h"
 #include "geolayerloader.h"
 #include "mainframe.h"
 #include "pointtable.h"
 #include "qtsupport.h"
 #include "rowbuilder.h"
 #include "settings.h"
+#include "surveyfeatures.h"
 #include "vocabularies.h"
 
 namespace corvane {
@@ -74,7 +78,7 @@ private slots:
         CorvaneSettings settings(path(QStringLiteral("nolayer.ini")));
         CCorvaneDoc doc(table, settings, &window);
         test::MessageBoxAnswerer boxes;
-        QVERIFY(!doc.importGeoFile(path(QStringLiteral("a.kml")), QStringLiteral("EPSG:4547")));
+        QVERIFY(!doc.importGeoFile(path(QStringLiteral("a.kml")), Crs()));
         QCOMPARE(boxes.texts().value(0), problem);
         QCOMPARE(table.rowCount(), 1);
     }
@@ -118,6 +122,60 @@ private slots:
         other.accept();
         QCOMPARE(other.result(), int(QDialog::Accepted));
         QCOMPARE(other.chosenText(), QStringLiteral("4547"));
+    }
+
+    // The first system offered is the one the eastings' zone number names, or none:
+    // a zone taken at random puts the survey hundreds of kilometres away.
+    void chooserStartsWhereTheEastingsFit_data() {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<std::vector<double>>("eastings");
+        QTest::addColumn<QString>("expected");  // empty: nothing chosen
+        const std::vector<double> zone38 = {38512345.0, 38498765.0};
+        const std::vector<double> plain = {512345.0, 498765.0};
+        QTest::newRow("first use, no zone number") << QString() << plain << QString();
+        QTest::newRow("first use, nothing") << QString() << std::vector<double>() << QString();
+        QTest::newRow("first use, zone 38") << QString() << zone38 << QStringLiteral("EPSG:4526");
+        QTest::newRow("last without zone")
+            << QStringLiteral("EPSG:4534") << zone38 << QStringLiteral("EPSG:4526");
+        QTest::newRow("last of another zone")
+            << QStringLiteral("EPSG:4527") << zone38 << QStringLiteral("EPSG:4526");
+        QTest::newRow("last Xi'an 1980")
+            << QStringLiteral("EPSG:2383") << zone38 << QStringLiteral("EPSG:2362");
+        QTest::newRow("last fits")
+            << QStringLiteral("EPSG:4547") << plain << QStringLiteral("EPSG:4547");
+    }
+    void chooserStartsWhereTheEastingsFit() {
+        QFETCH(QString, current);
+        QFETCH(std::vector<double>, eastings);
+        QFETCH(QString, expected);
+        CrsChooser chooser(current, eastings);
+        QCOMPARE(chooser.chosenText(), expected);
+        QCOMPARE(chooser.okButton()->isEnabled(), !expected.isEmpty());
+        QVERIFY(chooser.findChild<QLabel*>(QStringLiteral("CrsWarning"))->text().isEmpty());
+        if (expected.isEmpty())
+            return;
+        chooser.accept();
+        QVERIFY(chooser.chosenCrs());
+        QCOMPARE(QString::fromStdString(chooser.chosenCrs()->code()), expected);
+    }
+
+    void chooserNamesSystemsInChineseAndWarnsOfMisfits() {
+        CrsChooser chooser(QString(), {38512345.0});
+        QComboBox* list = chooser.systemList();
+        QCOMPARE(list->currentText(),
+                 QStringLiteral("CGCS2000 / 3度带 第38带 中央子午线 114°E  EPSG:4526"));
+        QVERIFY(list->findText(QStringLiteral("西安 1980 / 6度带 中央子午线 111°E  EPSG:2344")) >=
+                0);
+        QVERIFY(list->findText(QStringLiteral("WGS 84 / UTM 50N  EPSG:32650")) >= 0);
+        auto* warning = chooser.findChild<QLabel*>(QStringLiteral("CrsWarning"));
+        list->setCurrentIndex(list->findData(QStringLiteral("EPSG:4547")));
+        QVERIFY2(warning->text().contains(QStringLiteral("EPSG:4526")),
+                 qPrintable(warning->text()));
+        list->setCurrentIndex(list->findData(QStringLiteral("EPSG:4527")));
+        QVERIFY2(warning->text().contains(QStringLiteral("带号是 38")),
+                 qPrintable(warning->text()));
+        list->setCurrentIndex(list->findData(QStringLiteral("EPSG:4526")));
+        QVERIFY(warning->text().isEmpty());
     }
 
     void degreesMinutesSeconds_data() {
@@ -179,9 +237,9 @@ private slots:
         test::FakeFileDialogs dialogs;
         doc.setFileDialogs(dialogs);
         QStringList asked;  // the system each question started at
-        doc.setCrsQuestion([&](QWidget*, const QString& current) -> std::optional<QString> {
+        doc.setCrsQuestion([&](QWidget*, const QString& current, const std::vector<double>&) {
             asked << current;
-            return QStringLiteral("EPSG:4526");
+            return std::optional<Crs>(geoLayer()->crsFromUserText("EPSG:4526").value());
         });
         QSignalSpy changed(&doc, &CCorvaneDoc::coordinateSystemChanged);
 
@@ -223,10 +281,94 @@ private slots:
         junk.close();
         {
             test::MessageBoxAnswerer boxes;
-            QVERIFY(!doc.importGeoFile(junk.fileName(), QStringLiteral("EPSG:4526")));
+            QVERIFY(!doc.importGeoFile(junk.fileName(),
+                                       geoLayer()->crsFromUserText("EPSG:4526").value()));
             QVERIFY(boxes.texts().value(0).contains(QStringLiteral("GDAL 不能打开")));
         }
         QCOMPARE(table.rowCount(), 3);
+    }
+
+    // Esc during the import of a big file ends it; the table stays as it was and no
+    // error box is shown.
+    void escapeCancelsAnImport() {
+        QWidget window;
+        window.show();
+        PointTable table;
+        table.replaceAll(test::rowsOf({{.name = "J1", .north = "3380000", .east = "38500000"}}),
+                         {});
+        table.markSaved();
+        CorvaneSettings settings(path(QStringLiteral("cancel.ini")));
+        CCorvaneDoc doc(table, settings, &window);
+        QFile big(path(QStringLiteral("big.geojson")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(R"({"type":"FeatureCollection","features":[)");
+        for (int i = 0; i < 50000; ++i)
+            big.write(QStringLiteral(R"(%1{"type":"Feature","properties":{"name":"P%2"},)"
+                                     R"("geometry":{"type":"Point","coordinates":[114.%3,30.5]}})")
+                          .arg(QLatin1String(i ? "," : ""))
+                          .arg(i)
+                          .arg(i, 5, 10, QLatin1Char('0'))
+                          .toUtf8());
+        big.write("]}");
+        big.close();
+        QSignalSpy status(&doc, &CCorvaneDoc::statusMessage);
+        // The key waits in the queue until the import's own event loop runs.
+        QTimer::singleShot(0, &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+        test::MessageBoxAnswerer boxes;
+        QVERIFY(
+            !doc.importGeoFile(big.fileName(), geoLayer()->crsFromUserText("EPSG:4526").value()));
+        QVERIFY(boxes.texts().isEmpty());
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(table.text(0, ColName), "J1");
+        QVERIFY(!status.isEmpty());
+        QVERIFY(status.last().at(0).toString().startsWith(QStringLiteral("已取消")));
+    }
+
+    // Points that cannot lie where the system puts them: a question before the export
+    // or import goes on, and no question at all for a longitude and latitude file that
+    // cannot hold them.
+    void pointsOutsideTheSystemAreAskedAbout() {
+        QWidget window;
+        PointTable table;
+        table.replaceAll(test::rowsOf({{.name = "P1", .north = "3380000", .east = "500000"},
+                                       {.name = "P2", .north = "3401105.5", .east = "5000000"}}),
+                         {});
+        table.markSaved();
+        CorvaneSettings settings(path(QStringLiteral("outside.ini")));
+        CCorvaneDoc doc(table, settings, &window);
+        const Crs cm114 = geoLayer()->crsFromUserText("EPSG:4547").value();
+        const SurveyFeatures features = gatherFeatures(table);
+        const QString kml = path(QStringLiteral("outside.kml"));
+        {
+            test::MessageBoxAnswerer boxes({QMessageBox::No});
+            QVERIFY(!doc.exportGeoFile(kml, cm114, features));
+            QVERIFY2(boxes.texts().value(0).contains(QStringLiteral("第 2 行的点“P2”")),
+                     qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        }
+        QVERIFY(!QFileInfo::exists(kml));
+        {
+            test::MessageBoxAnswerer boxes({QMessageBox::Yes});
+            QVERIFY(doc.exportGeoFile(kml, cm114, features));
+        }
+        QVERIFY(QFileInfo::exists(kml));
+        {
+            test::MessageBoxAnswerer boxes;  // refused outright
+            const Crs wgs84 = geoLayer()->crsFromUserText("EPSG:4326").value();
+            QVERIFY(!doc.exportGeoFile(path(QStringLiteral("deg.kml")), wgs84, features));
+            QCOMPARE(boxes.seen().size(), size_t{1});
+            QVERIFY(boxes.seen()[0].details.contains(QStringLiteral("无法写入经纬度文件")));
+        }
+        QFile wrapped(path(QStringLiteral("wrapped.geojson")));
+        QVERIFY(wrapped.open(QIODevice::WriteOnly));
+        wrapped.write(R"({"type":"FeatureCollection","features":[)"
+                      R"({"type":"Feature","geometry":{"type":"Point","coordinates":[400,30]}}]})");
+        wrapped.close();
+        {
+            test::MessageBoxAnswerer boxes({QMessageBox::No});
+            QVERIFY(!doc.importGeoFile(wrapped.fileName(), cm114));
+            QVERIFY(boxes.texts().value(0).contains(QStringLiteral("经度 400°")));
+        }
+        QCOMPARE(table.rowCount(), 2);
     }
 };
 

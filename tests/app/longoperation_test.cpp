@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <chrono>
@@ -57,6 +58,29 @@ private slots:
             return fired.load();
         });
         QVERIFY(sawTimer);
+    }
+
+    void escapeStopsACancellableOperationAndOtherKeysDoNot() {
+        QWidget window;
+        window.show();
+        std::atomic<bool> stop = false;
+        std::atomic<int> polls = 0;
+        QTimer::singleShot(30, this, [&] { QTest::keyClick(&window, Qt::Key_A); });
+        QTimer::singleShot(60, this, [&] {
+            QVERIFY(!stop);
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        runCancellableOperation(&window, QStringLiteral("x"), stop, [&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!stop && std::chrono::steady_clock::now() < end) {
+                ++polls;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        QVERIFY(stop);
+        QVERIFY(polls > 10);
+        QVERIFY(!longOperationRunning());
+        QVERIFY(!QApplication::overrideCursor());
     }
 };
 

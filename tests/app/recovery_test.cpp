@@ -316,6 +316,25 @@ private slots:
         QCOMPARE(frame->table().fullRowCount(), 0);
     }
 
+    // A copy half written when its editor was killed stays as a hidden pending file
+    // (where the file system has no unnamed files); the next editor clears it, and
+    // nothing else.
+    void aCopyHalfWrittenByAKilledEditorGoesAtStart() {
+        QVERIFY(QDir().mkpath(m_folder));
+        const QStringList names = {QStringLiteral(".corvane-1-0000abcd.cvr.corvane-abcdefghi"),
+                                   QStringLiteral("notes.txt")};
+        for (const QString& name : names) {
+            QFile file(QDir(m_folder).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        PointTable table;
+        RecoveryKeeper keeper(table, 1);
+        QVERIFY(keeper.start(m_folder));
+        QVERIFY(!QFile::exists(QDir(m_folder).filePath(names[0])));
+        QVERIFY(QFile::exists(QDir(m_folder).filePath(names[1])));
+    }
+
 #ifndef Q_OS_WIN
     // A copy that is a link to a pipe would hold up the start at its opening: it is refused
     // at once as unreadable and moved aside like a damaged one.

@@ -61,17 +61,19 @@ TEST(Row, KeepsSeventeenCellsAndDropsNul) {
     EXPECT_EQ(row, Row());
 }
 
-// A line break in a cell would end the record there in every file written from the
-// table, whichever way the text came in; so no cell keeps one.
-TEST(PointTable, NoEditPutsALineBreakIntoACellOrAnOtherLine) {
+// A line break in a cell would end the record there, and a comma would shift every
+// field after it, in every file written from the table, whichever way the text came
+// in; so no cell keeps one (a comma becomes the full-width one).
+TEST(PointTable, NoEditPutsALineBreakOrACommaIntoACellOrAnOtherLine) {
     const struct Case {
         const char* name;
         std::function<void(PointTable&)> edit;
     } cases[] = {
-        {"setText", [](PointTable& t) { t.setText(0, ColRemark, "a\r\nb\nc\rd"); }},
+        {"setText", [](PointTable& t) { t.setText(0, ColRemark, "a\r\nb\nc\rd,杆塔"); }},
         {"setTexts",
          [](PointTable& t) {
-             const std::array<CellText, 2> cells{{{ColName, "A\n"}, {ColRemark, "a\r\nb\nc\rd"}}};
+             const std::array<CellText, 2> cells{
+                 {{ColName, "A\n"}, {ColRemark, "a\r\nb\nc\rd,杆塔"}}};
              t.setTexts(0, cells);
          }},
         {"fillRows",
@@ -79,20 +81,20 @@ TEST(PointTable, NoEditPutsALineBreakIntoACellOrAnOtherLine) {
              t.fillRows([] {
                  return [](int row, std::vector<CellText>& cells) {
                      if (row == 0)
-                         cells.push_back({ColRemark, "a\r\nb\nc\rd"});
+                         cells.push_back({ColRemark, "a\r\nb\nc\rd,杆塔"});
                  };
              });
          }},
         {"insertRow",
          [](PointTable& t) {
              t.removeRows({0});
-             t.insertRow(0, rowOf({.name = "\rA", .remark = "a\r\nb\nc\rd", .type = ""}));
+             t.insertRow(0, rowOf({.name = "\rA", .remark = "a\r\nb\nc\rd,杆塔", .type = ""}));
          }},
         {"replaceAll with rows built as an import builds them",
          [](PointTable& t) {
              std::vector<std::string_view> cells(kColumnCount);
              cells[ColName] = "A";
-             cells[ColRemark] = "a\r\nb\nc\rd";
+             cells[ColRemark] = "a\r\nb\nc\rd,杆塔";
              RowArena arena(32);
              std::vector<Row> rows;
              rows.push_back(arena.make(cells));
@@ -108,7 +110,7 @@ TEST(PointTable, NoEditPutsALineBreakIntoACellOrAnOtherLine) {
         c.edit(t);
         ASSERT_EQ(t.rowCount(), 1);
         EXPECT_EQ(t.text(0, ColName), "A");
-        EXPECT_EQ(t.text(0, ColRemark), "abcd");
+        EXPECT_EQ(t.text(0, ColRemark), "abcd，杆塔");
         EXPECT_EQ(t.otherLines(), (TextLines{"otherline", "kept"}));
     }
 }
@@ -171,6 +173,7 @@ TEST(Row, AgreesWithPlainCellsUnderRandomEdits) {
                                          "J12",
                                          "跨越物",
                                          "a long remark of more than eight bytes",
+                                         "J1,杆塔,",
                                          std::string("x\0y", 3)};
     Row row;
     std::array<std::string, kColumnCount> expected;
@@ -194,9 +197,12 @@ TEST(Row, AgreesWithPlainCellsUnderRandomEdits) {
         row.setCells(edits);
         for (size_t i = 0; i < edits.size(); ++i) {
             std::string clean;
-            for (char ch : owned[i])
-                if (ch != '\0')
+            for (char ch : owned[i]) {
+                if (ch == ',')
+                    clean += "，";
+                else if (ch != '\0')
                     clean += ch;
+            }
             expected[edits[i].column] = clean;
         }
         const std::array<std::string_view, kColumnCount> all = row.cells();

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include "bytefiles.h"
 #include "longpath.h"
 #include "pendingfile.h"
+#include "pendingfolder.h"
 #include "pendingname.h"
 #include "tempdir.h"
 
@@ -227,7 +229,7 @@ TEST_P(WriteFileAtomically, WhileWritingOnlyTheNamedKindShowsInTheFolder) {
             EXPECT_EQ(during, expected);
         } else {
             ASSERT_EQ(during.size(), expected.size() + 1);
-            EXPECT_EQ(during[0].rfind(".out.ept.", 0), 0u) << during[0];
+            EXPECT_EQ(during[0].rfind(".out.ept.corvane-", 0), 0u) << during[0];
         }
         EXPECT_EQ(readFile(target), "new");
         EXPECT_EQ(folderEntries(folder.path()), Names{"out.ept"});
@@ -264,8 +266,51 @@ TEST(PendingName, IsHiddenShortAndKeepsWholeCharacters) {
     const unsigned char random[] = {0, 25, 26, 61, 62, 63, 64 + 1, 255};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.size());
-        EXPECT_EQ(pendingNameBeside(c.target, random, sizeof random), "." + c.base + ".azA9-_b_");
+        EXPECT_EQ(pendingNameBeside(c.target, random, sizeof random),
+                  "." + c.base + ".corvane-azA9-_b_");
     }
+}
+
+// What killed writers left in a folder goes when the next file is saved there; a pending
+// file or folder whose writer still runs (held here), and anything merely alike, stays.
+TEST(RemoveAbandonedPending, ClearsOnlyWhatNoWriterHolds) {
+    TempFolder dir;
+    const struct Case {
+        const char* name;
+        bool folder;
+        bool held;
+        bool stays;
+    } cases[] = {
+        {".out.ept.corvane-abcdefghi", false, false, false},
+        {".out.ept.corvane-Abc-_fgh9", false, true, true},
+        {".out.gpkg.corvane-Ab12Cd", true, false, false},
+        {".out.gpkg.corvane-Xy34Zw", true, true, true},
+        {".out.ept.abcdefghi", false, false, true},         // not this program's form
+        {"out.ept.corvane-abcdefghi", false, false, true},  // not hidden
+        {".out.ept.corvane-abcdefgh", false, false, true},  // neither length
+        {".corvane-abcdefghi", false, false, true},         // no target's name
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        fs::path lock = dir / c.name;
+        if (c.folder) {
+            fs::create_directory(dir / c.name);
+            lock /= kPendingFolderLock;
+        }
+        writeFile(lock, "x");
+        if (c.held) {
+            locks.push_back(::open(lock.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
+        }
+    }
+    // A folder of this program's form without its lock is not known to be abandoned.
+    fs::create_directory(dir / ".mine.corvane-Qq56Rr");
+    ASSERT_TRUE(writeFileAtomically(dir.file("new.ept"), "new").ok());
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(dir / c.name), c.stays) << c.name;
+    EXPECT_TRUE(fs::exists(dir / ".mine.corvane-Qq56Rr"));
+    for (int fd : locks)
+        ::close(fd);
 }
 
 // Long Windows paths: drive and share paths take the extended-length prefix, with

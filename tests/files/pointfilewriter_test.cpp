@@ -95,10 +95,12 @@ TEST(EptWriter, RawSurveyGolden) {
     EXPECT_EQ(ept(table), readFile(kData + "rawsurvey-expected.ept"));
 }
 
-TEST(EptWriter, CellWithCommaIsWrittenAsItIs) {
+// A comma given to a cell would shift every later field of the record; the table keeps
+// the full-width one instead, so the columns stay where they are.
+TEST(EptWriter, CellGivenACommaKeepsTheColumns) {
     PointTable table;
     table.appendRows({Row(std::vector<std::string_view>{"a,b", "1"})});
-    EXPECT_EQ(ept(table), "a,b,1,,,,,,,,,,,,,,,\r\n");
+    EXPECT_EQ(ept(table), gbk("a，b,1,,,,,,,,,,,,,,,\r\n"));
 }
 
 TEST(CsvWriter, HeaderThenRowsWithoutOtherLines) {

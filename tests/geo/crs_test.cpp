@@ -120,6 +120,44 @@ TEST(CrsTransform, AgreesWithCs2csForEveryFamily) {
     }
 }
 
+// Each point against the system's area of use, one zone width wider, and the Earth's
+// bounds: projected data read as degrees, eastings of another zone, wrapped longitudes.
+TEST(PointsOutside, CountsAndNamesTheFirst) {
+    const struct {
+        const char* from;
+        const char* chosen;  // also checked against; nullptr: none
+        std::vector<TablePoint> points;
+        size_t count, offEarth, first;
+        double firstLon;  // NaN: not placed
+    } cases[] = {
+        {"EPSG:4326", nullptr, {{30.5, 114.0}, {3401105.5, 458357.8}}, 1, 1, 1, 458357.8},
+        {"EPSG:4326", nullptr, {{30.5, 400.0}, {30.5, 500.0}, {30.5, -179.9}}, 2, 2, 0, 400.0},
+        {"EPSG:4326", nullptr, {{-90.0, 180.0}, {91.0, 0.0}}, 1, 1, 1, 0.0},
+        {"EPSG:4326", "EPSG:4547", {{30.5, 114.0}, {30.5, 118.4}, {30.5, 90.0}}, 1, 0, 2, 90.0},
+        {"EPSG:4547", nullptr, {{3380000, 500000}, {3380000, 785000}}, 0, 0, 0, 0.0},
+        {"EPSG:4547", nullptr, {{3380000, 500000}, {3401105.5, 5000000}}, 1, 0, 1, 155.643},
+        {"EPSG:4547", nullptr, {{3380000, 38500000}}, 1, 1, 0, NAN},
+        {"EPSG:4526", nullptr, {{3380000, 38500000}, {3380000, 37500000}}, 1, 0, 1, 103.65},
+        {"EPSG:32650", nullptr, {{3380000, 500000}, {3380000, -1500000}}, 1, 0, 1, 96.7},
+    };
+    for (const auto& c : cases) {
+        const Crs from = Crs::fromUserText(c.from).value();
+        const std::optional<Crs> chosen =
+            c.chosen ? std::optional<Crs>(Crs::fromUserText(c.chosen).value()) : std::nullopt;
+        Result<OutsidePoints> out = pointsOutside(from, c.points, chosen ? &*chosen : nullptr);
+        ASSERT_TRUE(out) << c.from;
+        EXPECT_EQ(out->count, c.count) << c.from << " " << c.points.back().east;
+        EXPECT_EQ(out->offEarth, c.offEarth) << c.from << " " << c.points.back().east;
+        if (c.count == 0)
+            continue;
+        EXPECT_EQ(out->first, c.first) << c.from;
+        if (std::isnan(c.firstLon))
+            EXPECT_NE(firstOutsidePlace(out.value()).find("无法换算"), std::string::npos);
+        else
+            EXPECT_NEAR(out->firstLon, c.firstLon, 0.1) << c.from;
+    }
+}
+
 TEST(UsualCrs, EveryFamilyByNameFromPROJ) {
     const std::vector<UsualCrs>& list = usualCrsList();
     // Six Gauss-Krüger families of 21 (3°) or 11 (6°) zones, each with and without the
@@ -155,6 +193,42 @@ TEST(UsualCrs, EveryFamilyByNameFromPROJ) {
         EXPECT_EQ(u->name, name);
         EXPECT_FALSE(u->group.empty());
     }
+    // Chinese names from the zone's own numbers.
+    const std::pair<const char*, const char*> titles[] = {
+        {"EPSG:4547", "CGCS2000 / 3度带 中央子午线 114°E"},
+        {"EPSG:4526", "CGCS2000 / 3度带 第38带 中央子午线 114°E"},
+        {"EPSG:4502", "CGCS2000 / 6度带 中央子午线 75°E"},
+        {"EPSG:4497", "CGCS2000 / 6度带 第19带 中央子午线 111°E"},
+        {"EPSG:2390", "西安 1980 / 3度带 中央子午线 135°E"},
+        {"EPSG:21413", "北京 1954 / 6度带 第13带 中央子午线 75°E"},
+        {"EPSG:32650", "WGS 84 / UTM 50N"},
+    };
+    for (const auto& [code, title] : titles) {
+        const UsualCrs* u = find(code);
+        ASSERT_NE(u, nullptr) << code;
+        EXPECT_EQ(u->title, title);
+    }
+}
+
+// The zone number in front of the eastings names the zone, in the datum of the system
+// chosen before; eastings without one could be in any zone.
+TEST(LikelyCrsCode, FromTheZoneNumberInFront) {
+    const struct {
+        std::vector<double> eastings;
+        const char* like;
+        const char* expected;  // nullptr: none
+    } cases[] = {
+        {{38512345.0, 38498765.0, 512.0}, "", "EPSG:4526"},
+        {{38512345.0}, "EPSG:2383", "EPSG:2362"},
+        {{19487654.0}, "EPSG:21459", "EPSG:21419"},
+        {{512345.0, 498765.0}, "", nullptr},
+        {{60512345.0}, "", nullptr},
+        {{}, "EPSG:4547", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> code = likelyCrsCode(c.eastings, c.like);
+        EXPECT_EQ(code.value_or("none"), c.expected ? c.expected : "none") << c.like;
+    }
 }
 
 TEST(ZoneWarning, NamesTheLikelySystem) {
@@ -169,6 +243,11 @@ TEST(ZoneWarning, NamesTheLikelySystem) {
         {"EPSG:4502", 19512345.0, "EPSG:4497 CGCS2000 / Gauss-Kruger zone 19"},
         {"EPSG:21419", 512345.0, "EPSG:21459 Beijing 1954 / Gauss-Kruger CM 111E"},
         {"EPSG:32650", 38512345.0, "带号 38"},
+        {"EPSG:4527", 38512345.0,
+         "带号是 38，而坐标系“EPSG:4527 CGCS2000 / 3-degree Gauss-Kruger "
+         "zone 39”是第 39 带：可能应为“EPSG:4526 "},
+        {"EPSG:4497", 38512345.0, "EPSG:4526 CGCS2000 / 3-degree Gauss-Kruger zone 38"},
+        {"EPSG:2333", 18512345.0, "EPSG:2332 Xian 1980 / Gauss-Kruger zone 18"},
         {"EPSG:4547", 512345.0, nullptr},
         {"EPSG:4526", 38512345.0, nullptr},
         {"EPSG:4490", 114.5, nullptr},

@@ -191,9 +191,9 @@ TEST(GeoExport, ImportGivesBackTheTable) {
     const struct {
         const char* file;
         GeoFormat format;
-        bool allCells;
+        bool tableOrder;
     } cases[] = {
-        {"r.kml", GeoFormat::Kml, false},        {"r.kmz", GeoFormat::Kmz, false},
+        {"r.kml", GeoFormat::Kml, true},         {"r.kmz", GeoFormat::Kmz, true},
         {"r.geojson", GeoFormat::GeoJson, true}, {"r.gpkg", GeoFormat::Gpkg, true},
         {"r.shp", GeoFormat::Shp, true},
     };
@@ -209,7 +209,7 @@ TEST(GeoExport, ImportGivesBackTheTable) {
             const Row& row = back->rows[i];
             // KML's folders gather the points by type; the other files keep table order.
             const int from =
-                c.allCells ? original.points[i].row : table.FindPointRow(row.cell(ColName));
+                c.tableOrder ? original.points[i].row : table.FindPointRow(row.cell(ColName));
             ASSERT_GE(from, 0) << c.file << " " << row.cell(ColName);
             EXPECT_EQ(row.cell(ColName), table.text(from, ColName)) << c.file;
             EXPECT_NEAR(*cellNumber(row.cell(ColNorth)), *cellNumber(table.text(from, ColNorth)),
@@ -218,10 +218,7 @@ TEST(GeoExport, ImportGivesBackTheTable) {
                         1e-3);
             EXPECT_NEAR(*cellNumber(row.cell(ColHeight)), *cellNumber(table.text(from, ColHeight)),
                         1e-3);
-            if (c.allCells)
-                EXPECT_EQ(row, table.rowAt(from)) << c.file << " row " << i;
-            else
-                EXPECT_EQ(row.cell(ColPointType), kOrdinaryPoint);
+            EXPECT_EQ(row, table.rowAt(from)) << c.file << " row " << i;
         }
     }
 }
