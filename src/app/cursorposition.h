@@ -15,8 +15,12 @@ public:
     CursorPositionText(const CursorPositionText&) = delete;
     CursorPositionText& operator=(const CursorPositionText&) = delete;
 
+    /// When the transformation is made: at once (opening the geographic module), or at
+    /// the first position asked for once the module is open, which that position starts
+    /// opening on a worker thread (positions show X and Y alone until then).
+    enum class Opening { Now, OnFirstPosition };
     /// The system's text as the settings keep it; empty or unknown: none.
-    void setCoordinateSystem(const QString& text);
+    void setCoordinateSystem(const QString& text, Opening opening = Opening::Now);
     QString textFor(double north, double east) const;
 
 private:

@@ -104,10 +104,12 @@ CMainFrame::CMainFrame(CorvaneSettings& settings, QWidget* parent)
     connect(m_doc, &CCorvaneDoc::statusMessage, this, &CMainFrame::showStatus);
     // The plan cursor's place, with latitude and longitude once a system is chosen.
     auto cursorText = std::make_shared<CursorPositionText>();
-    cursorText->setCoordinateSystem(m_settings.coordinateSystem());
+    cursorText->setCoordinateSystem(m_settings.coordinateSystem(),
+                                    CursorPositionText::Opening::OnFirstPosition);
     connect(
         m_doc, &CCorvaneDoc::coordinateSystemChanged, this,
         [this, cursorText](const QString& label) {
+            m_settings.setCoordinateSystemLabel(label);
             cursorText->setCoordinateSystem(m_settings.coordinateSystem());
             if (auto* pane = statusBar()->findChild<QLabel*>(QStringLiteral("CoordinateSystem")))
                 pane->setText(label);
@@ -391,8 +393,9 @@ void CMainFrame::createStatusBar() {
     auto* cursor = new QLabel(this);
     cursor->setObjectName(QStringLiteral("CursorPosition"));
     statusBar()->addPermanentWidget(cursor);
-    // The coordinate system the map and GIS files are read and written in.
-    auto* system = new QLabel(coordinateSystemLabel(m_settings.coordinateSystem()), this);
+    // The coordinate system the map and GIS files are read and written in, by the name
+    // kept with it: the geographic module is not opened for it.
+    auto* system = new QLabel(m_settings.coordinateSystemLabel(), this);
     system->setObjectName(QStringLiteral("CoordinateSystem"));
     statusBar()->addPermanentWidget(system);
     for (const char16_t* indicator : {u"CAP", u"NUM", u"SCRL"}) {

@@ -25,6 +25,10 @@ constexpr TextEntry kProjectLimit{u"PointProject/Limit", u"2.0"};
 constexpr IntEntry kExportFileFilter{u"Export/FileFilter",
                                      CorvaneSettings::kDefaultExportFileFilter};
 constexpr TextEntry kCoordinateSystem{u"Geo/CoordinateSystem", u""};
+// The label, and the system's text it names: a system chosen by a version that kept no
+// label, or changed by hand, shows its text rather than another's name.
+constexpr TextEntry kCoordinateSystemLabel{u"Geo/CoordinateSystemLabel", u""};
+constexpr TextEntry kCoordinateSystemLabelOf{u"Geo/CoordinateSystemLabelOf", u""};
 // The export dialog's types: four point file types, then five map and GIS types.
 constexpr int kExportFileTypes = 9;
 constexpr IntEntry kApplicationLook{u"Workspace/ApplicationLook",
@@ -109,6 +113,19 @@ QString CorvaneSettings::coordinateSystem() const {
 
 void CorvaneSettings::setCoordinateSystem(const QString& text) {
     m_store->setValue(keyOf(kCoordinateSystem.key), text.trimmed());
+}
+
+QString CorvaneSettings::coordinateSystemLabel() const {
+    const QString system = coordinateSystem();
+    const QString label = readText(*m_store, kCoordinateSystemLabel).trimmed();
+    if (label.isEmpty() || readText(*m_store, kCoordinateSystemLabelOf).trimmed() != system)
+        return system;
+    return label;
+}
+
+void CorvaneSettings::setCoordinateSystemLabel(const QString& label) {
+    m_store->setValue(keyOf(kCoordinateSystemLabel.key), label.trimmed());
+    m_store->setValue(keyOf(kCoordinateSystemLabelOf.key), coordinateSystem());
 }
 
 int CorvaneSettings::applicationLook() const {

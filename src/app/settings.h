@@ -47,6 +47,12 @@ public:
     /// empty when none was.
     QString coordinateSystem() const;
     void setCoordinateSystem(const QString& text);
+    /// The status bar's name of that system ("EPSG:4547 CGCS2000 / ..."), kept beside it
+    /// so that a start shows it without opening PROJ; the system's text when no name was
+    /// kept for it.
+    QString coordinateSystemLabel() const;
+    /// Keeps `label` as the name of the system now chosen.
+    void setCoordinateSystemLabel(const QString& label);
 
     /// "Workspace"/"ApplicationLook": the look id, 210 to 218 for the listed looks.
     int applicationLook() const;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
+#include "filecalls.h"
 #include "filesystem.h"
 #include "largebuffer.h"
 #include "rowarena.h"
@@ -218,6 +219,28 @@ Result<RecoveryInfo> readHead(Input& in, uint64_t fileSize, DisplayMode* mode) {
     return info;
 }
 
+struct ClosedAtEnd {
+    int fd;
+    ~ClosedAtEnd() {
+        if (fd >= 0)
+            filecalls::closeFile(fd);
+    }
+};
+
+// Reads until `size` bytes, the end or an error: how many bytes were read.
+size_t readUpTo(int fd, char* into, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const long long n = filecalls::readSome(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
 std::string quoted(const std::string& path) {
     return "“" + path + "”";
 }
@@ -306,20 +329,23 @@ Status writeRecoveryFile(const std::string& path, const RecoveryState& state) {
 }
 
 Result<RecoveryInfo> readRecoveryInfo(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    // Opened without waiting and refused unless a regular file, as a point file is: a
+    // pipe or a device put in the folder (or linked from it) must not hold up a start.
+    const ClosedAtEnd file{filecalls::openForReading(path)};
+    const int fd = file.fd;
+    if (fd < 0)
         return Error::io("无法读取恢复副本" + quoted(path) + "。");
-    const uint64_t fileSize = static_cast<uint64_t>(file.tellg());
-    file.seekg(0);
+    filecalls::FileStatus st{};
+    if (filecalls::statusOf(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return Error::io("无法读取恢复副本" + quoted(path) + "：这不是普通文件。");
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
     std::string head(kFixedHead + 4, '\0');
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(file.gcount()));
+    head.resize(readUpTo(fd, head.data(), head.size()));
     if (head.size() == kFixedHead + 4) {
         const uint64_t sourceSize = load(head.data() + kFixedHead, 4);
         if (sourceSize <= fileSize) {
             head.resize(kFixedHead + 4 + sourceSize);
-            file.read(head.data() + kFixedHead + 4, static_cast<std::streamsize>(sourceSize));
-            head.resize(kFixedHead + 4 + static_cast<size_t>(file.gcount()));
+            head.resize(kFixedHead + 4 + readUpTo(fd, head.data() + kFixedHead + 4, sourceSize));
         }
     }
     Input in(head);

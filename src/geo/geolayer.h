@@ -52,12 +52,15 @@ public:
                                         const GeoImportOptions& options) const = 0;
 };
 
-/// The module's entry, `extern "C" const GeoLayer* corvaneGeoLayer(int version)`: the
-/// layer, or null when the module was built for another version of the interface.
+/// The module's entry, `extern "C" const GeoLayer* corvaneGeoLayer(int version,
+/// const char* build)`: the layer, or null when the module was built for another version
+/// of the interface or in another build than the editor (kGeoLayerBuild in the generated
+/// geolayerbuild.h, a hash of every header the two share: a change of the table or of a
+/// row refuses a module left from before it as a change of GeoLayer does).
 inline constexpr char kGeoLayerEntry[] = "corvaneGeoLayer";
-/// Raised with every change of GeoLayer, so that an editor never calls into a module
-/// left from another build.
-inline constexpr int kGeoLayerVersion = 4;
-using GeoLayerEntry = const GeoLayer* (*)(int version);
+/// Raised with every change of GeoLayer or of its entry, so that an editor never calls
+/// into a module left from another build.
+inline constexpr int kGeoLayerVersion = 5;
+using GeoLayerEntry = const GeoLayer* (*)(int version, const char* build);
 
 }  // namespace corvane

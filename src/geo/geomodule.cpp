@@ -1,6 +1,9 @@
 // The module the editor opens on first use of a coordinate system or a map file.
 
+#include <cstring>
+
 #include "geolayer.h"
+#include "geolayerbuild.h"
 
 namespace corvane {
 namespace {
@@ -59,7 +62,9 @@ public:
 }  // namespace corvane
 
 extern "C" __attribute__((visibility("default"))) const corvane::GeoLayer* corvaneGeoLayer(
-    int version) {
+    int version, const char* build) {
     static const corvane::LinkedGeoLayer layer;
-    return version == corvane::kGeoLayerVersion ? &layer : nullptr;
+    const bool ours = version == corvane::kGeoLayerVersion && build != nullptr &&
+                      std::strcmp(build, corvane::kGeoLayerBuild) == 0;
+    return ours ? &layer : nullptr;
 }

@@ -19,6 +19,10 @@
 #include <cstdio>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "columns.h"
 #include "corvanedoc.h"
 #include "exportformat.h"
@@ -330,6 +334,28 @@ private slots:
         QVERIFY(!QFile::exists(QDir(m_folder).filePath(names[0])));
         QVERIFY(QFile::exists(QDir(m_folder).filePath(names[1])));
     }
+
+#ifndef Q_OS_WIN
+    // A copy that is a link to a pipe would hold up the start at its opening: it is refused
+    // at once as unreadable and moved aside like a damaged one.
+    void aLinkToAPipeIsRefusedAtOnce() {
+        QVERIFY(QDir().mkpath(m_folder));
+        const QByteArray pipe = QFile::encodeName(path(QStringLiteral("pipe")));
+        QFile::remove(QString::fromLocal8Bit(pipe));
+        QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+        const QString copy = QDir(m_folder).filePath(QStringLiteral("corvane-2-0000beef.cvr"));
+        QVERIFY(QFile::link(QString::fromLocal8Bit(pipe), copy));
+
+        test::MessageBoxAnswerer answers;
+        auto frame = newFrame();
+        frame->startRecovery(m_folder);
+        QTRY_COMPARE(answers.seen().size(), size_t{1});
+        QVERIFY2(answers.seen().front().text.contains(QStringLiteral("不是普通文件")),
+                 qPrintable(answers.seen().front().text));
+        QVERIFY(!QFileInfo::exists(copy) && !QFileInfo(copy).isSymLink());
+        QCOMPARE(frame->table().fullRowCount(), 0);
+    }
+#endif
 
     // Changes that never pause long enough are still copied, at the longest delay.
     void changesThatKeepComingAreCopiedAtTheLongestDelay() {

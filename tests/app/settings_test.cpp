@@ -154,6 +154,20 @@ private slots:
         QVERIFY(box.button(QMessageBox::No)->text().contains(u'否'));
     }
 
+    // The system's name as it was shown when chosen, and the system's own text for a
+    // name that belongs to another system or was never kept.
+    void coordinateSystemLabelBelongsToItsSystem() {
+        const QString label = QStringLiteral("EPSG:4547 CGCS2000 / 3-degree Gauss-Kruger CM 114E");
+        CorvaneSettings settings(iniPath());
+        QCOMPARE(settings.coordinateSystemLabel(), QString());
+        settings.setCoordinateSystem(QStringLiteral("EPSG:4547"));
+        QCOMPARE(settings.coordinateSystemLabel(), QStringLiteral("EPSG:4547"));
+        settings.setCoordinateSystemLabel(label);
+        QCOMPARE(CorvaneSettings(iniPath()).coordinateSystemLabel(), label);
+        settings.setCoordinateSystem(QStringLiteral("EPSG:4326"));
+        QCOMPARE(settings.coordinateSystemLabel(), QStringLiteral("EPSG:4326"));
+    }
+
     void recentFilesKeepFourNewestFirst() {
         CorvaneSettings settings(iniPath());
         settings.setRecentFiles({QStringLiteral("/a.ept"), QStringLiteral("/b.ept")});

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "bytefiles.h"
 #include "recoverycopy.h"
@@ -129,6 +134,24 @@ TEST(RecoveryCopy, RefusesCopiesCutShortDamagedOrNewer) {
         EXPECT_EQ(readRecoveryInfo(f.path).ok(), c.headReads);
     }
 }
+
+#ifndef _WIN32
+// A pipe in the folder, or a link to one, is refused at once: opening it to read would
+// wait for a writer, and the editor reads the copies' heads as it starts.
+TEST(RecoveryCopy, OnlyARegularFileIsRead) {
+    Fixture f;
+    const std::string pipe = f.dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(pipe, f.path);
+    for (const std::string& path : {pipe, f.path}) {
+        Result<RecoveryInfo> info = readRecoveryInfo(path);
+        ASSERT_FALSE(info.ok()) << path;
+        EXPECT_NE(info.error().message.find("不是普通文件"), std::string::npos)
+            << info.error().message;
+        EXPECT_FALSE(readRecoveryFile(path).ok()) << path;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace corvane
