@@ -89,7 +89,8 @@ TEST(GeoModule, SignalRemovesThePendingNamesOfBothSides) {
         PointTable table;
         table.replaceAll(test::rowsOf({{.name = "J1", .north = "3380000", .east = "500000"}}), {});
         Result<Crs> crs = geo->crsFromUserText("EPSG:4547");
-        if (!crs || !geo->exportGeo(table, GeoFormat::Shp, crs.value(), dir.file("map.shp")))
+        if (!crs || !geo->exportGeo(table, gatherFeatures(table), GeoFormat::Shp, crs.value(),
+                                    dir.file("map.shp")))
             ::_exit(11);
         PendingFile pending;
         if (pending.open(dir.file("survey.ept"), PendingFileKind::Named) != 0 || !pending.named())
