@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     app.add_option("-o,--output", output, "output file")->required();
     CLI11_PARSE(app, argc, argv);
     corvane::Survey survey = corvane::generateSurvey(shape);
-    std::string bytes = format == "csv" ? corvane::surveyRawCsvBytes(survey)
-                                        : corvane::surveyEptBytes(survey);
+    std::string bytes =
+        format == "csv" ? corvane::surveyRawCsvBytes(survey) : corvane::surveyEptBytes(survey);
     corvane::Status status = corvane::writeFileAtomically(output, bytes);
     if (!status) {
         std::cerr << status.error().message << '\n';
