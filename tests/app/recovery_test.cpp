@@ -373,7 +373,8 @@ private slots:
         }
         QVERIFY(!done.isEmpty());
         QVERIFY(done.first().at(0).toBool());
-        QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+        // Not before the longest delay: a coarse timer may fire up to 5% early.
+        QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(copiesIn(m_folder).size(), 1);
     }
 
