@@ -148,18 +148,6 @@ bool CCorvaneDoc::importGeoFile(const QString& path, const Crs& crs) {
     const QString reading = QStringLiteral("正在导入 %1 ……").arg(shownPath(path));
     // A big file takes a while: Esc ends the import and leaves the table as it was.
     std::atomic<bool> stop = false;
-    const auto cancelled = [&] {
-        emit statusMessage(QStringLiteral("已取消导入 %1").arg(shownPath(path)));
-        return false;
-    };
-    std::optional<PlaceCheck> places;
-    runCancellableOperation(m_window, reading, stop,
-                            [&] { places = geo->checkImportPlaces(localPath(path), crs); });
-    if (stop)
-        return cancelled();
-    if (places->outside > 0 && !askYesNo(m_window, QString::fromStdString(places->message),
-                                         QStringLiteral("仍要按所选坐标系导入吗？")))
-        return false;
     GeoImportOptions options;
     options.stop = [&stop] { return stop.load(); };
     std::optional<Result<GeoImport>> outcome;
@@ -167,15 +155,21 @@ bool CCorvaneDoc::importGeoFile(const QString& path, const Crs& crs) {
         outcome.emplace(geo->importGeo(localPath(path), crs, options));
     });
     Result<GeoImport>& read = *outcome;
-    if (!read && stop)
-        return cancelled();
+    if (!read && stop) {
+        emit statusMessage(QStringLiteral("已取消导入 %1").arg(shownPath(path)));
+        return false;
+    }
     if (!read) {
         showError(m_window, QString::fromStdString(read.error().message));
         return false;
     }
+    const PlaceCheck& places = read->places;
+    if (places.outside > 0 && !askYesNo(m_window, QString::fromStdString(places.message),
+                                        QStringLiteral("仍要按所选坐标系导入吗？")))
+        return false;
     QString summary = QString::fromStdString(geoImportSummary(read.value()));
-    if (places->outside > 0)
-        summary += QStringLiteral("其中 %1 个点在坐标系的使用范围之外。").arg(places->outside);
+    if (places.outside > 0)
+        summary += QStringLiteral("其中 %1 个点在坐标系的使用范围之外。").arg(places.outside);
     replaceTable(path, std::move(read->rows), TextLines());
     emit imported(path, summary);
     emit statusMessage(summary);

@@ -81,13 +81,11 @@ Status loadGeoInput(const ProcessOptions& options, PointTable& table) {
     Result<Crs> crs = chosenCrs(options);
     if (!crs)
         return crs.error();
-    Status placed =
-        judgePlaces(checkImportPlaces(options.input, crs.value()), {options.force, "导入", false});
-    if (!placed)
-        return placed;
     Result<GeoImport> imported = importGeo(options.input, crs.value());
     if (!imported)
         return imported.error();
+    if (Status placed = judgePlaces(imported->places, {options.force, "导入", false}); !placed)
+        return placed;
     std::cerr << "corvane-cli: " << geoImportSummary(imported.value()) << '\n';
     table.setHistoryEnabled(false);
     table.replaceAll(std::move(imported->rows), TextLines());

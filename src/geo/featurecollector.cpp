@@ -141,6 +141,7 @@ Status FeatureCollector::spend(size_t bytes) {
 Status FeatureCollector::readLayer(OGRLayer& layer, bool pointsOfLine,
                                    const CrsTransform& transform) {
     const LayerFields fields = fieldsOf(*layer.GetLayerDefn());
+    m_layerPoints.clear();
     layer.ResetReading();
     std::vector<Vertex> found;
     for (auto& feature : layer) {
@@ -148,7 +149,12 @@ Status FeatureCollector::readLayer(OGRLayer& layer, bool pointsOfLine,
             return Error::data(std::string(kGeoImportCancelled));
         found.clear();
         const size_t lineStart = m_lineVertices.size();
+        const size_t layerPointsBefore = m_layerPoints.size();
         addVertices(feature->GetGeometryRef(), found, m_lineVertices);
+        for (size_t k = lineStart; k < m_lineVertices.size(); ++k)
+            m_layerPoints.push_back({m_lineVertices[k].y, m_lineVertices[k].x});
+        for (const Vertex& v : found)
+            m_layerPoints.push_back({v.y, v.x});
         m_lineVertices.erase(
             std::remove_if(m_lineVertices.begin() + static_cast<std::ptrdiff_t>(lineStart),
                            m_lineVertices.end(), [&](Vertex& v) { return !place(v, transform); }),
@@ -176,7 +182,9 @@ Status FeatureCollector::readLayer(OGRLayer& layer, bool pointsOfLine,
             else
                 m_points.push_back(std::move(point));
         }
-        if (Status room = spend((m_lineVertices.size() - lineStart) * sizeof(Vertex)); !room)
+        if (Status room = spend((m_lineVertices.size() - lineStart) * sizeof(Vertex) +
+                                (m_layerPoints.size() - layerPointsBefore) * sizeof(TablePoint));
+            !room)
             return room;
     }
     return success();

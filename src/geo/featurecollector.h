@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "columns.h"
+#include "crs.h"
 #include "result.h"
 
 class OGRLayer;
@@ -47,6 +48,9 @@ public:
     std::vector<Vertex>& lineVertices() { return m_lineVertices; }
     size_t notNumbers() const { return m_notNumbers; }  // none, or NaN or infinite
     size_t outside() const { return m_outside; }        // beyond what PROJ can transform
+    /// The coordinates of the last layer read, as the file gives them, for the check of
+    /// where they lie.
+    const std::vector<TablePoint>& layerPoints() const { return m_layerPoints; }
 
 private:
     bool place(Vertex& v, const CrsTransform& transform);
@@ -58,6 +62,7 @@ private:
     size_t m_features = 0;
     std::vector<PointFeature> m_points;
     std::vector<Vertex> m_lineVertices;
+    std::vector<TablePoint> m_layerPoints;
     size_t m_notNumbers = 0;
     size_t m_outside = 0;
 };

@@ -56,7 +56,7 @@ Error unknownLayerCrs(const std::string& path, OGRLayer& layer) {
 }
 
 Status collectLayers(const std::string& path, GeoSource& source, const Crs& crs,
-                     FeatureCollector& collector) {
+                     FeatureCollector& collector, ImportPlaces& places) {
     for (const SourceLayer& layer : source.layers) {
         Result<Crs> from = layerCrs(*layer.layer, crs, source.format);
         if (!from)
@@ -67,6 +67,7 @@ Status collectLayers(const std::string& path, GeoSource& source, const Crs& crs,
         if (Status read = collector.readLayer(*layer.layer, layer.pointsOfLine, transform.value());
             !read)
             return read;
+        places.addLayer(from.value(), collector.layerPoints(), crs);
     }
     return success();
 }
@@ -160,7 +161,8 @@ Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
         return source.error();
     QuietGdal quiet;
     FeatureCollector collector(room, options.stop);
-    if (Status read = collectLayers(path, source.value(), crs, collector); !read)
+    ImportPlaces places;
+    if (Status read = collectLayers(path, source.value(), crs, collector, places); !read)
         return read.error();
     const int decimals = crs.geographic() ? 9 : 4;
     GeoImport imported;
@@ -169,6 +171,7 @@ Result<GeoImport> importGeo(const std::string& path, const Crs& crs,
     else
         addLineRows(collector.lineVertices(), decimals, imported);
     imported.unplacedFeatures = collector.notNumbers() + collector.outside();
+    imported.places = places.result(path);
     if (imported.rows.empty())
         return nothingToImport(path, crs, collector);
     return imported;

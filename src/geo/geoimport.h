@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crs.h"
+#include "placecheck.h"
 #include "result.h"
 #include "row.h"
 
@@ -19,6 +20,7 @@ struct GeoImport {
     bool fromLine = false;        // the rows are the vertices of line features (J stakes)
     size_t unplacedFeatures = 0;  // features whose coordinates PROJ could not transform
     size_t changedCells = 0;      // cells whose commas or line breaks were replaced or dropped
+    PlaceCheck places;            // points that cannot lie where their systems put them
 };
 
 /// How an import may be cut short.

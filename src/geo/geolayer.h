@@ -44,7 +44,6 @@ public:
     virtual Result<PlaceCheck> checkExportPlaces(const PointTable& table,
                                                  const SurveyFeatures& features,
                                                  const Crs& crs) const = 0;
-    virtual PlaceCheck checkImportPlaces(const std::string& path, const Crs& crs) const = 0;
     virtual Result<GeoExportReport> exportGeo(const PointTable& table,
                                               const SurveyFeatures& features, GeoFormat format,
                                               const Crs& crs, const std::string& path) const = 0;
@@ -60,7 +59,7 @@ public:
 inline constexpr char kGeoLayerEntry[] = "corvaneGeoLayer";
 /// Raised with every change of GeoLayer or of its entry, so that an editor never calls
 /// into a module left from another build.
-inline constexpr int kGeoLayerVersion = 5;
+inline constexpr int kGeoLayerVersion = 6;
 using GeoLayerEntry = const GeoLayer* (*)(int version, const char* build);
 
 }  // namespace corvane

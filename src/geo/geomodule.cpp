@@ -44,9 +44,6 @@ public:
                                          const Crs& crs) const override {
         return corvane::checkExportPlaces(table, features, crs);
     }
-    PlaceCheck checkImportPlaces(const std::string& path, const Crs& crs) const override {
-        return corvane::checkImportPlaces(path, crs);
-    }
     Result<GeoExportReport> exportGeo(const PointTable& table, const SurveyFeatures& features,
                                       GeoFormat format, const Crs& crs,
                                       const std::string& path) const override {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "crs.h"
 #include "result.h"
@@ -22,10 +23,20 @@ struct PlaceCheck {
 Result<PlaceCheck> checkExportPlaces(const PointTable& table, const SurveyFeatures& features,
                                      const Crs& crs);
 
-/// The points and line vertices of the file at `path` in the file's own system (or
-/// WGS 84 for the formats without one), before any conversion: against that system's
-/// area of use and `crs`'s. A file GDAL cannot read gives no finding; the import then
-/// says why.
-PlaceCheck checkImportPlaces(const std::string& path, const Crs& crs);
+/// The points and line vertices of an imported file in the file's own system (or WGS 84
+/// for the formats without one), before any conversion, layer by layer as the import
+/// reads them: against that system's area of use and the chosen one's.
+class ImportPlaces {
+public:
+    void addLayer(const Crs& own, const std::vector<TablePoint>& points, const Crs& chosen);
+    /// The sentence names the file at `path` and the first point's place in it.
+    PlaceCheck result(const std::string& path) const;
+
+private:
+    PlaceCheck m_check;
+    size_t m_before = 0;  // coordinates of the layers before
+    std::string m_systems;
+    std::string m_first;
+};
 
 }  // namespace corvane
