@@ -7,6 +7,7 @@
 #include "bytefiles.h"
 #include "clirunner.h"
 #include "cp936.h"
+#include "geotools.h"
 #include "tempdir.h"
 
 namespace corvane {
@@ -53,15 +54,28 @@ TEST(GeoCli, CommasInNamesKeepThePointFileColumns) {
 </Document></kml>)");
     writeFile(dir / "in.geojson", R"({"type":"FeatureCollection","features":[
 {"type":"Feature","properties":{"name":"N1,转角"},"geometry":{"type":"Point","coordinates":[114,30.5]}}]})");
-    for (const char* file : {"in.kml", "in.geojson"}) {
-        const std::string out = dir.file(std::string(file) + ".ept");
+    std::vector<std::string> files = {"in.kml", "in.geojson"};
+    // The same point as another program writes it in the other formats.
+    if (test::hasTool("ogr2ogr")) {
+        for (const auto& [file, driver] :
+             {std::pair{"in.gpkg", "GPKG"}, {"in.shp", "ESRI Shapefile"}, {"in.kmz", "LIBKML"}}) {
+            std::vector<std::string> args = {"-f", driver, dir.file(file), dir.file("in.geojson")};
+            if (file == std::string("in.shp"))  // Latin-1 texts unless asked otherwise
+                args.insert(args.end(), {"-lco", "ENCODING=UTF-8"});
+            const CliRun made = test::runProgram("ogr2ogr", args);
+            ASSERT_EQ(made.status, 0) << made.err;
+            files.push_back(file);
+        }
+    }
+    for (const std::string& file : files) {
+        const std::string out = dir.file(file + ".ept");
         const CliRun run = runCli({"process", dir.file(file), "--crs", "EPSG:4547", "-o", out});
         ASSERT_EQ(run.status, 0) << file << run.err;
         EXPECT_NE(run.err.find("1 个单元格中的逗号换成了“，”"), std::string::npos) << run.err;
         const std::string ept = test::utf8(readFile(out));
         EXPECT_TRUE(ept.find("J1，杆塔,") != std::string::npos ||
                     ept.find("N1，转角,") != std::string::npos)
-            << ept;
+            << file << ": " << ept;
         size_t rows = 0;
         for (size_t at = 0, end; (end = ept.find('\n', at)) != std::string::npos; at = end + 1) {
             const std::string line = ept.substr(at, end - at);
@@ -70,7 +84,7 @@ TEST(GeoCli, CommasInNamesKeepThePointFileColumns) {
                 EXPECT_EQ(std::count(line.begin(), line.end(), ','), 16) << line;
             }
         }
-        EXPECT_EQ(rows, file == std::string("in.kml") ? 2u : 1u) << ept;
+        EXPECT_EQ(rows, file == "in.kml" ? 2u : 1u) << ept;
     }
 }
 
