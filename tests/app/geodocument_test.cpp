@@ -28,14 +28,6 @@
 #include "vocabularies.h"
 
 namespace corvane {
-namespace {
-
-bool mapped(const char* library) {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
-
-}  // namespace
 
 class GeoDocumentTest : public QObject {
     Q_OBJECT
@@ -92,13 +84,13 @@ private slots:
         PointTable& table = frame.table();
         table.replaceAll(test::rowsOf({{.name = "J1", .north = "3380000", .east = "500000"}}), {});
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QVERIFY(!mapped("libgdal"));
-        QVERIFY(!mapped("libproj"));
+        QVERIFY(!test::libraryMapped("libgdal"));
+        QVERIFY(!test::libraryMapped("libproj"));
 
         QCOMPARE(coordinateSystemLabel(QStringLiteral("EPSG:4547")).left(10),
                  QStringLiteral("EPSG:4547 "));
-        QVERIFY(mapped("libgdal"));
-        QVERIFY(mapped("libproj"));
+        QVERIFY(test::libraryMapped("libgdal"));
+        QVERIFY(test::libraryMapped("libproj"));
     }
 
     void chooserStartsAtTheLastSystemAndRefusesUnknownText() {

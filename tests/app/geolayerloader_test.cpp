@@ -10,17 +10,10 @@
 #include "geoformat.h"
 #include "geolayerloader.h"
 #include "mainframe.h"
+#include "qtsupport.h"
 #include "settings.h"
 
 namespace corvane {
-namespace {
-
-bool mapped(const char* library) {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
-
-}  // namespace
 
 class GeoLayerLoaderTest : public QObject {
     Q_OBJECT
@@ -48,9 +41,9 @@ private slots:
         QVERIFY(pane != nullptr);
         QCOMPARE(pane->text(), label);
         QVERIFY(!geoLayerReady());
-        QVERIFY(!mapped("corvane-geo.so"));
-        QVERIFY(!mapped("libgdal"));
-        QVERIFY(!mapped("libproj"));
+        QVERIFY(!test::libraryMapped("corvane-geo.so"));
+        QVERIFY(!test::libraryMapped("libgdal"));
+        QVERIFY(!test::libraryMapped("libproj"));
     }
 
     // The cursor's latitude asks for the module and shows X and Y alone until it is open.
@@ -61,7 +54,7 @@ private slots:
         QCOMPARE(cursor.textFor(3380000.0, 500000.0),
                  QStringLiteral("X=3380000.000  Y=500000.000"));
         QVERIFY(geoLayer() != nullptr);  // waits for the opening the position started
-        QVERIFY(mapped("libproj"));
+        QVERIFY(test::libraryMapped("libproj"));
         const QString text = cursor.textFor(3380000.0, 500000.0);
         QVERIFY2(text.endsWith(QStringLiteral("N 114°00′00.00″E")), qPrintable(text));
     }

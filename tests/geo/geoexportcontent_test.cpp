@@ -79,22 +79,19 @@ TEST(GeoExportContent, ShapefileFieldsAreAsWideAsTheirLongestText) {
     }
 }
 
+// Two J stakes with heights, and between them a point without one.
+std::vector<Row> stakesAroundAPointWithoutHeight() {
+    return rowsOf(
+        {{.name = "J1", .north = "3380000", .east = "38500000", .height = "12.5", .type = kJStake},
+         {.name = "P", .north = "3380010", .east = "38500010"},
+         {.name = "J2", .north = "3380020", .east = "38500020", .height = "11", .type = kJStake}});
+}
+
 // A layer is 3D when some row has a height; a row without one keeps its empty cell.
 TEST(GeoExportContent, RowsWithoutAHeightAmongRowsWithOne) {
     TempFolder dir;
     PointTable table;
-    table.replaceAll(rowsOf({{.name = "J1",
-                              .north = "3380000",
-                              .east = "38500000",
-                              .height = "12.5",
-                              .type = kJStake},
-                             {.name = "P", .north = "3380010", .east = "38500010"},
-                             {.name = "J2",
-                              .north = "3380020",
-                              .east = "38500020",
-                              .height = "11",
-                              .type = kJStake}}),
-                     {});
+    table.replaceAll(stakesAroundAPointWithoutHeight(), {});
     const struct {
         const char* file;
         size_t flat;            // points written with Z 0
@@ -133,18 +130,7 @@ TEST(GeoExportContent, GeoPackagePassesGdalsValidator) {
         GTEST_SKIP() << "GDAL's validate_gpkg.py is not installed (Debian python3-gdal)";
     TempFolder dir;
     PointTable table;
-    table.replaceAll(rowsOf({{.name = "J1",
-                              .north = "3380000",
-                              .east = "38500000",
-                              .height = "12.5",
-                              .type = kJStake},
-                             {.name = "P", .north = "3380010", .east = "38500010"},
-                             {.name = "J2",
-                              .north = "3380020",
-                              .east = "38500020",
-                              .height = "11",
-                              .type = kJStake}}),
-                     {});
+    table.replaceAll(stakesAroundAPointWithoutHeight(), {});
     for (const char* name : {"mixed.gpkg", "flat.gpkg"}) {
         if (std::string(name) == "flat.gpkg")
             for (int r = 0; r < 3; ++r)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +18,12 @@
 #include "filedialogs.h"
 
 namespace corvane::test {
+
+/// Whether a library whose file name holds `library` is loaded into this process.
+inline bool libraryMapped(const char* library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
 
 /// Answers the message boxes that come up while it lives, in order, and keeps their
 /// texts and icons so that tests can check what was asked.
