@@ -179,16 +179,23 @@ Result<GeoExportReport> exportGeo(const PointTable& table, const SurveyFeatures&
         }
     }
     if (format == GeoFormat::Kml || format == GeoFormat::Kmz) {
-        Kml built = buildKml(table, features, where, stemOf(path));
-        report.replacedCharacters = built.replaced;
-        std::string kml = std::move(built.text);
+        // Written as it is made: the whole text of a big survey would take gigabytes.
+        const auto produce = [&](const KmlSink& sink) {
+            return writeKml(table, features, where, stemOf(path), sink);
+        };
+        Status written = success();
         if (format == GeoFormat::Kmz) {
-            Result<std::string> zipped = zipKmz(kml);
+            Result<std::string> zipped = zipKmz(produce, report.replacedCharacters);
             if (!zipped)
                 return zipped.error();
-            kml = std::move(zipped.value());
+            written = writeFileAtomically(path, zipped.value());
+        } else {
+            written = writeFileAtomically(path, [&](const ByteSink& sink) -> Status {
+                if (std::optional<size_t> replaced = produce(sink))
+                    report.replacedCharacters = *replaced;
+                return success();  // a refused piece is the sink's own error
+            });
         }
-        Status written = writeFileAtomically(path, kml);
         if (!written)
             return written.error();
         return report;

@@ -3,7 +3,6 @@
 #include <cpl_conv.h>
 #include <cpl_vsi.h>
 
-#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -106,8 +105,9 @@ size_t appendPlacemark(std::string& out, const PointTable& table, const SurveyPo
 
 }  // namespace
 
-Kml buildKml(const PointTable& table, const SurveyFeatures& features,
-             const std::vector<LonLat>& where, const std::string& title) {
+std::optional<size_t> writeKml(const PointTable& table, const SurveyFeatures& features,
+                               const std::vector<LonLat>& where, const std::string& title,
+                               const KmlSink& sink) {
     // Folders in the order their point types first appear.
     std::vector<std::string> folderNames;
     std::map<std::string, std::vector<size_t>, std::less<>> folders;
@@ -120,13 +120,22 @@ Kml buildKml(const PointTable& table, const SurveyFeatures& features,
             folderNames.push_back(type);
         it->second.push_back(i);
     }
-    Kml built;
-    std::string& out = built.text;
-    out.reserve(features.points.size() * 1500 + 4096);
+    // A megabyte at a time: a million placemarks make gigabytes of text.
+    constexpr size_t kPiece = size_t{1} << 20;
+    std::string out;
+    out.reserve(kPiece + 64 * 1024);
+    const auto handOver = [&](size_t atLeast) {
+        if (out.size() < atLeast)
+            return true;
+        const bool taken = sink(out);
+        out.clear();
+        return taken;
+    };
+    size_t replaced = 0;
     out +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>";
-    built.replaced += appendXmlText(out, title);
+    replaced += appendXmlText(out, title);
     out += "</name>\n";
     out += kStyles;
     // Each folder a Document with the schema of its placemarks: GDAL finds a schema
@@ -138,8 +147,11 @@ Kml buildKml(const PointTable& table, const SurveyFeatures& features,
         appendEscaped(out, folder);
         out += "</name>\n";
         appendSchema(out, schema);
-        for (size_t i : folders.find(folder)->second)
-            built.replaced += appendPlacemark(out, table, features.points[i], where[i], schema);
+        for (size_t i : folders.find(folder)->second) {
+            replaced += appendPlacemark(out, table, features.points[i], where[i], schema);
+            if (!handOver(kPiece))
+                return std::nullopt;
+        }
         out += "</Document>\n";
     }
     if (features.line.size() >= 2) {
@@ -150,26 +162,42 @@ Kml buildKml(const PointTable& table, const SurveyFeatures& features,
             if (k > 0)
                 out += ' ';
             appendCoordinates(out, where[features.line[k]], features.points[features.line[k]]);
+            if (!handOver(kPiece))
+                return std::nullopt;
         }
         out += "</coordinates></LineString></Placemark>\n";
     }
     out += "</Document>\n</kml>\n";
+    if (!handOver(1))
+        return std::nullopt;
+    return replaced;
+}
+
+Kml buildKml(const PointTable& table, const SurveyFeatures& features,
+             const std::vector<LonLat>& where, const std::string& title) {
+    Kml built;
+    built.replaced = *writeKml(table, features, where, title, [&](std::string_view piece) {
+        built.text += piece;
+        return true;
+    });
     return built;
 }
 
-Result<std::string> zipKmz(const std::string& kml) {
+Result<std::string> zipKmz(const std::function<std::optional<size_t>(const KmlSink&)>& produce,
+                           size_t& replaced) {
     // Zipped in GDAL's memory file system, then written like any other file.
     static std::atomic<unsigned> serial{0};
     const std::string name = "/vsimem/corvane-kmz-" + std::to_string(serial++) + ".kmz";
     void* zip = CPLCreateZip(name.c_str(), nullptr);
     bool ok = zip != nullptr && CPLCreateFileInZip(zip, "doc.kml", nullptr) == CE_None;
-    // In pieces: the zip writer takes an int, and a survey's KML may pass 2 GB.
-    constexpr size_t kPiece = size_t{64} << 20;
-    for (size_t at = 0; ok && at < kml.size(); at += kPiece) {
-        const size_t piece = std::min(kPiece, kml.size() - at);
-        ok = CPLWriteFileInZip(zip, kml.data() + at, static_cast<int>(piece)) == CE_None;
+    if (ok) {
+        // The pieces are a megabyte or so: well within the int the zip writer takes.
+        const std::optional<size_t> written = produce([&](std::string_view piece) {
+            return CPLWriteFileInZip(zip, piece.data(), static_cast<int>(piece.size())) == CE_None;
+        });
+        ok = written.has_value() && CPLCloseFileInZip(zip) == CE_None;
+        replaced = written.value_or(0);
     }
-    ok = ok && CPLCloseFileInZip(zip) == CE_None;
     if (zip != nullptr)
         ok = CPLCloseZip(zip) == CE_None && ok;
     std::string bytes;
