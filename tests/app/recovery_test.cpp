@@ -74,8 +74,9 @@ int runEditor(int argc, char** argv) {
     QApplication app(argc, argv);
     // From Qt's reading of the command line: on Windows argv is in the ANSI code page.
     const QStringList args = QCoreApplication::arguments();
-    QTemporaryDir settingsDir;
-    CorvaneSettings settings(settingsDir.filePath(QStringLiteral("s.ini")));
+    // Beside the recovery folder, in the test's own folder: the child is killed, so
+    // nothing of its own would be cleaned up.
+    CorvaneSettings settings(args.at(2) + QStringLiteral("-child.ini"));
     CMainFrame frame(settings);
     frame.startRecovery(args.at(2));
     if (!frame.recovery() || !frame.document()->importFile(args.at(3), PointFileFormat::Ept))
