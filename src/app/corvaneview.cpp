@@ -5,7 +5,9 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyleHints>
 
@@ -27,6 +29,8 @@
 #include "pointprojectdlg.h"
 #include "pointtable.h"
 #include "pointtablemodel.h"
+#include "pointtypebyname.h"
+#include "pointtypebynamedlg.h"
 #include "projection.h"
 #include "rowoperations.h"
 #include "settings.h"
@@ -202,7 +206,30 @@ void CCorvaneView::OnCellChanged(int row, int column) {
         m_table.setText(row, column, previous);
         reportNonFinite(*failed);
     }
+    if (column == ColPointType)
+        offerTypeToSelection(row);
     InvalidateDrawingArea();
+}
+
+void CCorvaneView::offerTypeToSelection(int row) {
+    QItemSelectionModel* selection = m_list->selectionModel();
+    if (!selection->isRowSelected(row, QModelIndex()))
+        return;
+    std::vector<int> rows;
+    for (const QModelIndex& index : selection->selectedRows())
+        rows.push_back(index.row());
+    if (rows.size() < 2)
+        return;
+    const std::string type(m_table.text(row, ColPointType));
+    if (!ask(QStringLiteral("将所选的 %1 个点的点类型都设为“%2”吗？")
+                 .arg(static_cast<qsizetype>(rows.size()))
+                 .arg(QString::fromStdString(type))))
+        return;
+    // Joins the cell's own step, so that one undo takes back the whole choice.
+    PointTable::Command command(m_table, "设置点类型");
+    for (int r : rows)
+        if (m_table.text(r, ColPointType) != type)
+            m_table.setText(r, ColPointType, type);
 }
 
 void CCorvaneView::OnCheckBoxClicked(int row) {
@@ -444,6 +471,60 @@ void CCorvaneView::OnPointProject() {
     if (result.nonFinite)
         reportNonFinite(*result.nonFinite);
     InvalidateDrawingArea();
+}
+
+void CCorvaneView::OnPointTypeByName() {
+    m_list->commitOpenEdit();
+    CPointTypeByNameDlg dialog(m_table, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::vector<NamePrefixType> rules = dialog.rules();
+    const int changed = runTableEdit(this, m_table, QStringLiteral("正在设置点类型……"), rowsShown(),
+                                     [&] { return setPointTypesByName(m_table, rules); });
+    emit statusMessage(QStringLiteral("已设置 %1 个点的点类型").arg(changed));
+    InvalidateDrawingArea();
+}
+
+// ---------------------------------------------------------------------------
+// Finding points
+
+void CCorvaneView::OnFind() {
+    m_list->commitOpenEdit();
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("查找点"),
+                                               QStringLiteral("点名或点名的一部分(&N)："),
+                                               QLineEdit::Normal, m_findText, &ok)
+                             .trimmed();
+    if (!ok || text.isEmpty())
+        return;
+    m_findText = text;
+    findPoint(text, 0);
+}
+
+void CCorvaneView::OnFindNext() {
+    if (m_findText.isEmpty()) {
+        OnFind();
+        return;
+    }
+    m_list->commitOpenEdit();
+    findPoint(m_findText, selectionMark() + 1);
+}
+
+int CCorvaneView::findPoint(const QString& text, int from) {
+    m_findText = text;
+    const int n = m_table.rowCount();
+    for (int i = 0; i < n; ++i) {
+        const int row = (std::max(from, 0) + i) % n;
+        const std::string_view name = m_table.text(row, ColName);
+        if (QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))
+                .contains(text, Qt::CaseInsensitive)) {
+            OnRowPicked(row);
+            emit statusMessage(QString());
+            return row;
+        }
+    }
+    emit statusMessage(QStringLiteral("找不到点名含“%1”的点").arg(text));
+    return -1;
 }
 
 void CCorvaneView::OnShowAllPoints() {

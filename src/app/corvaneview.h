@@ -55,6 +55,11 @@ public:
     /// Replaces the Yes/No question box, e.g. in tests; true means Yes.
     void setQuestionHandler(std::function<bool(const QString&)> ask);
 
+    /// Goes to the first shown row from `from` on (round to the top) whose name holds
+    /// `text`, letter case aside: it is selected and shown in the table, the plan and
+    /// the section. Returns the row, or -1 with a message in the status bar.
+    int findPoint(const QString& text, int from);
+
     /// Asks for a file name and writes the plan drawing as PNG or SVG; `path` given
     /// skips the question. A failure is shown in a message box.
     bool exportPlan(QString path = QString());
@@ -71,6 +76,13 @@ public slots:
     void OnAutoSelectLine();
     void OnLinePointSelect();
     void OnPointProject();
+    /// Sets J or Z stakes by how the names start, after a dialog that counts them.
+    void OnPointTypeByName();
+    /// Ctrl+F: asks for a name or a part of one and goes to the first point that has it.
+    void OnFind();
+    /// F3: the next point whose name has the text last looked for, from the top again
+    /// after the last row.
+    void OnFindNext();
     void OnShowAllPoints();
     void OnShowJStakes();
     void OnShowZStakes();
@@ -129,6 +141,8 @@ private:
     /// row is selected and the message names the cell.
     void reportNonFinite(NonFiniteCell cell);
     QAction* addMenuCommand(int id, void (CCorvaneView::*slot)());
+    /// A point type picked for one of several selected rows may go to all of them.
+    void offerTypeToSelection(int row);
 
     PointTable& m_table;
     CorvaneSettings& m_settings;
@@ -147,6 +161,7 @@ private:
     QTimer m_menuDelay;  // a right click waits to see whether it becomes a double click
     QPoint m_menuPos;
     std::function<bool(const QString&)> m_ask;
+    QString m_findText;  // what F3 looks for
 };
 
 }  // namespace corvane

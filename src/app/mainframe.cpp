@@ -255,13 +255,22 @@ void CMainFrame::createEditMenu() {
                               QStringLiteral("将选择的行复制到剪贴板\n剪切"));
     cut->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    edit->addSeparator();
+    QAction* find = addCommand(edit, ID_EDIT_FIND, QStringLiteral("查找点(&F)..."),
+                               QStringLiteral("按点名或点名的一部分查找点\n查找"),
+                               QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, m_view, &CCorvaneView::OnFind);
+    QAction* next =
+        addCommand(edit, ID_EDIT_FIND_NEXT, QStringLiteral("查找下一个(&N)"),
+                   QStringLiteral("查找下一个点名相符的点\n查找下一个"), QKeySequence(Qt::Key_F3));
+    connect(next, &QAction::triggered, m_view, &CCorvaneView::OnFindNext);
 }
 
 void CMainFrame::createListMenu() {
     QMenu* list = menuBar()->addMenu(QStringLiteral("列表(&L)"));
     const auto add = [&](int id, const char16_t* icon = nullptr) {
         const ListCommandText t = listCommandText(id);
-        QAction* action = addCommand(list, id, t.text, t.prompt + u'\n' + t.tip);
+        QAction* action = addCommand(list, id, t.text, t.prompt + u'\n' + t.tip, t.keys);
         if (icon)
             action->setIcon(commandIcon(icon));
     };
@@ -281,6 +290,9 @@ void CMainFrame::createListMenu() {
     add(ID_LIST_AUTO_SELECT_LINE, u"autoselect");
     list->addSeparator();
     add(ID_LIST_POINT_PROJECT);
+    add(ID_LIST_POINT_TYPE_BY_NAME);
+    connect(commandAction(ID_LIST_POINT_TYPE_BY_NAME), &QAction::triggered, m_view,
+            &CCorvaneView::OnPointTypeByName);
 }
 
 void CMainFrame::createViewMenu() {
@@ -311,16 +323,16 @@ void CMainFrame::createViewMenu() {
     }
     view->addSeparator();
 
-    addCommand(view, ID_VIEW_FIT_ALL, QStringLiteral("全显视图(&A)"),
+    addCommand(view, ID_VIEW_FIT_ALL, QStringLiteral("全显视图(&F)"),
                QStringLiteral("在图形上全部显示图形\n全显视图"))
         ->setIcon(commandIcon(u"fitall"));
-    addCommand(view, ID_VIEW_SPLIT_RATIO, QStringLiteral("视图分隔比例(I)..."),
+    addCommand(view, ID_VIEW_SPLIT_RATIO, QStringLiteral("视图分隔比例(&I)..."),
                QStringLiteral("视图分隔比例\n视图分隔比例"));
     view->addSeparator();
     m_filterGroup = new QActionGroup(this);
     m_filterGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction* action :
-         {addCommand(view, ID_VIEW_SHOW_ALL_POINTS, QStringLiteral("显示所有点(L)"),
+         {addCommand(view, ID_VIEW_SHOW_ALL_POINTS, QStringLiteral("显示所有点(&L)"),
                      QStringLiteral("显示所有的点\n显示所有点")),
           addCommand(view, ID_VIEW_SHOW_J_STAKES, QStringLiteral("仅显示J桩(&J)"),
                      QStringLiteral("仅显示J桩点\n仅显示J桩点")),
@@ -331,7 +343,8 @@ void CMainFrame::createViewMenu() {
     }
     view->addSeparator();
     addCommand(view, ID_VIEW_SORT_BY_DISTANCE, QStringLiteral("按累距排序显示(&D)"),
-               QStringLiteral("按累距排序显示\n按累距排序"));
+               QStringLiteral("按累距排序显示\n按累距排序"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
 }
 
 void CMainFrame::createToolBar() {
@@ -661,17 +674,30 @@ void CMainFrame::showEvent(QShowEvent* event) {
     }
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+namespace {
+
+/// A file is only read, so the drop is a copy: a move, which a file manager proposes by
+/// default and may carry out by deleting the user's file, is never accepted.
+bool acceptAsCopy(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile())
-        event->acceptProposedAction();
+    if (urls.isEmpty() || !urls.first().isLocalFile() ||
+        !event->possibleActions().testFlag(Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    acceptAsCopy(event);
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
+    if (!acceptAsCopy(event))
         return;
-    event->acceptProposedAction();
+    const QList<QUrl> urls = event->mimeData()->urls();
     // Asked and imported after the drop has finished, not inside it.
     const QString path = urls.first().toLocalFile();
     QTimer::singleShot(0, this, [this, path] { openFile(path); });

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -26,6 +27,7 @@
 #include "listctrlex.h"
 #include "pointtable.h"
 #include "pointtablemodel.h"
+#include "pointtypebynamedlg.h"
 #include "rowbuilder.h"
 #include "settings.h"
 #include "vocabularies.h"
@@ -115,6 +117,13 @@ private slots:
     void copyAndPasteGoThroughTheClipboard();
     void pickedRowIsSelectedAtTheTop();
     void fitShowsEveryPoint();
+    void aTypePickedInOneSelectedRowMayGoToAll_data();
+    void aTypePickedInOneSelectedRowMayGoToAll();
+    void namePrefixesCountTheirRows_data();
+    void namePrefixesCountTheirRows();
+    void typesByNameAreOneStep();
+    void findGoesToTheNextNameThatHoldsTheText_data();
+    void findGoesToTheNextNameThatHoldsTheText();
 
 private:
     QModelIndex cell(int row, int column) const { return m_view->model()->index(row, column); }
@@ -404,7 +413,7 @@ void CorvaneViewTest::contextMenuOffersTheRowCommands() {
                                  QStringLiteral("-"), QStringLiteral("上移一行(&U)"),
                                  QStringLiteral("下移一行(&D)"), QStringLiteral("移到首行(&T)"),
                                  QStringLiteral("移到末行(&E)"), QStringLiteral("-"),
-                                 QStringLiteral("勾选点的电力线为所选点的电力线(&U)")}));
+                                 QStringLiteral("勾选点的电力线为所选点的电力线(&L)")}));
 
     m_view->OnShowZStakes();
     QWidget* viewport = m_view->list()->viewport();
@@ -603,6 +612,138 @@ void CorvaneViewTest::fitShowsEveryPoint() {
     // The wider spread fills the drawing exactly.
     const double fill = std::max(data.width() / window.width(), data.height() / window.height());
     QVERIFY2(std::abs(fill - 1.0) < 1e-6, QByteArray::number(fill).constData());
+}
+
+void CorvaneViewTest::aTypePickedInOneSelectedRowMayGoToAll_data() {
+    QTest::addColumn<std::set<int>>("selected");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<std::set<int>>("zStakes");
+    QTest::newRow("yes") << std::set<int>{7, 8, 10} << true << 1 << std::set<int>{3, 7, 8, 10};
+    QTest::newRow("no") << std::set<int>{7, 8, 10} << false << 1 << std::set<int>{3, 8};
+    QTest::newRow("one row") << std::set<int>{8} << true << 0 << std::set<int>{3, 8};
+    // The edited row is not among the selected ones: they are left alone.
+    QTest::newRow("other rows") << std::set<int>{9, 10} << true << 0 << std::set<int>{3, 8};
+}
+
+void CorvaneViewTest::aTypePickedInOneSelectedRowMayGoToAll() {
+    QFETCH(std::set<int>, selected);
+    QFETCH(bool, answer);
+    QFETCH(std::set<int>, zStakes);
+    QStringList asked;
+    m_view->setQuestionHandler([&](const QString& question) {
+        asked.append(question);
+        return answer;
+    });
+    select(selected, *selected.begin());
+    const std::string before = state();
+    // The drop-down of row 8 opens without changing the selection, as a click on a
+    // selected row does.
+    QVERIFY(m_view->list()->BeginCellEdit(8, ColPointType));
+    auto* combo = qobject_cast<QComboBox*>(m_view->list()->openEditor());
+    QVERIFY(combo);
+    combo->setCurrentIndex(combo->findText(qs(kZStake)));
+    combo->hidePopup();
+    QTRY_VERIFY(!m_view->list()->openEditor());
+
+    QTEST(int(asked.size()), "questions");
+    if (!asked.isEmpty())
+        QCOMPARE(asked.first(),
+                 QStringLiteral("将所选的 %1 个点的点类型都设为“Z桩”吗？").arg(selected.size()));
+    std::set<int> stakes;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        if (m_table->text(r, ColPointType) == kZStake)
+            stakes.insert(r);
+    QCOMPARE(stakes, zStakes);
+    m_table->undo();
+    QCOMPARE(state(), before);
+    QVERIFY(!m_table->canUndo());
+}
+
+void CorvaneViewTest::namePrefixesCountTheirRows_data() {
+    QTest::addColumn<QString>("jPrefix");
+    QTest::addColumn<QString>("zPrefix");
+    QTest::addColumn<QString>("counts");
+    QTest::newRow("survey names") << "J"
+                                  << "Z"
+                                  << "3 个点/1 个点";
+    // The longer prefix wins: P1, P10 … P19 are J stakes, the other P points Z stakes.
+    QTest::newRow("longer wins") << "P1"
+                                 << "P"
+                                 << "11 个点/42 个点";
+    QTest::newRow("letter case") << "p"
+                                 << "z"
+                                 << "53 个点/1 个点";
+    QTest::newRow("empty takes none") << ""
+                                      << " "
+                                      << "0 个点/0 个点";
+    QTest::newRow("no name") << "Q"
+                             << "ZZ"
+                             << "0 个点/0 个点";
+}
+
+void CorvaneViewTest::namePrefixesCountTheirRows() {
+    QFETCH(QString, jPrefix);
+    QFETCH(QString, zPrefix);
+    CPointTypeByNameDlg dialog(*m_table);
+    QCOMPARE(dialog.prefixEdit(0)->text(), QStringLiteral("J"));
+    QCOMPARE(dialog.prefixEdit(1)->text(), QStringLiteral("Z"));
+    dialog.prefixEdit(0)->setText(jPrefix);
+    dialog.prefixEdit(1)->setText(zPrefix);
+    QTEST(dialog.countLabel(0)->text() + u'/' + dialog.countLabel(1)->text(), "counts");
+}
+
+void CorvaneViewTest::typesByNameAreOneStep() {
+    const std::string before = state();
+    QString shownCounts;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<CPointTypeByNameDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->prefixEdit(0)->setText(QStringLiteral("P1"));
+        dialog->prefixEdit(1)->setText(QStringLiteral("P"));
+        shownCounts = dialog->countLabel(0)->text() + u'/' + dialog->countLabel(1)->text();
+        dialog->accept();
+    });
+    m_view->OnPointTypeByName();
+    QCOMPARE(shownCounts, QStringLiteral("11 个点/42 个点"));
+    for (int r = 7; r < m_table->rowCount(); ++r) {
+        const QString name = qs(m_table->text(r, ColName));
+        QCOMPARE(m_table->text(r, ColPointType),
+                 name.startsWith(QStringLiteral("P1")) ? kJStake : kZStake);
+    }
+    QCOMPARE(m_table->undoLabel(), std::string("按点名设置点类型"));
+    m_table->undo();
+    QCOMPARE(state(), before);
+    QVERIFY(!m_table->canUndo());
+}
+
+void CorvaneViewTest::findGoesToTheNextNameThatHoldsTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("found");
+    QTest::newRow("first holding it") << "P1" << 0 << 8;
+    QTest::newRow("the next") << "P1" << 9 << 17;
+    QTest::newRow("round to the top") << "P1" << 27 << 8;
+    QTest::newRow("letter case") << "j2" << 0 << 4;
+    QTest::newRow("itself again") << "J3" << 7 << 6;
+    QTest::newRow("none") << "X" << 0 << -1;
+}
+
+void CorvaneViewTest::findGoesToTheNextNameThatHoldsTheText() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, found);
+    select({2}, 2);
+    QSignalSpy status(m_view.get(), &CCorvaneView::statusMessage);
+    QCOMPARE(m_view->findPoint(text, from), found);
+    if (found < 0) {
+        QCOMPARE(selectedRows(), (std::set<int>{2}));
+        QCOMPARE(status.last().at(0).toString(), QStringLiteral("找不到点名含“X”的点"));
+        return;
+    }
+    QCOMPARE(selectedRows(), (std::set<int>{found}));
+    QCOMPARE(m_view->selectionMark(), found);
+    QCOMPARE(m_view->list()->currentIndex().row(), found);
 }
 
 }  // namespace corvane

@@ -9,7 +9,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -69,6 +71,14 @@ QMenu* submenuTitled(QMenu* menu, const QString& title) {
         if (a->menu() && a->text() == title)
             return a->menu();
     return nullptr;
+}
+
+// The menus of the menu bar and their submenus, each with the path of titles to it.
+void collectMenus(QMenu* menu, const QString& path, QList<std::pair<QString, QMenu*>>& out) {
+    out.append({path, menu});
+    for (QAction* a : menu->actions())
+        if (a->menu())
+            collectMenus(a->menu(), path + u'>' + a->text(), out);
 }
 
 QStringList dialogNames(const QTableWidget* list) {
@@ -224,9 +234,14 @@ private slots:
                                              QStringLiteral("-"),
                                              QStringLiteral("退出(&X)")};
         QTest::newRow("edit") << QStringLiteral("编辑(&E)")
-                              << QStringList{QStringLiteral("撤销(&U)"), QStringLiteral("重做(&R)"),
-                                             QStringLiteral("-"), QStringLiteral("复制(&C)"),
-                                             QStringLiteral("粘贴(&P)")};
+                              << QStringList{QStringLiteral("撤销(&U)"),
+                                             QStringLiteral("重做(&R)"),
+                                             QStringLiteral("-"),
+                                             QStringLiteral("复制(&C)"),
+                                             QStringLiteral("粘贴(&P)"),
+                                             QStringLiteral("-"),
+                                             QStringLiteral("查找点(&F)..."),
+                                             QStringLiteral("查找下一个(&N)")};
         QTest::newRow("list") << QStringLiteral("列表(&L)")
                               << QStringList{QStringLiteral("插入一行(&I)"),
                                              QStringLiteral("删除勾选行(&C)"),
@@ -236,24 +251,25 @@ private slots:
                                              QStringLiteral("移到首行(&T)"),
                                              QStringLiteral("移到末行(&E)"),
                                              QStringLiteral("-"),
-                                             QStringLiteral("勾选点的电力线为所选点的电力线(&U)"),
+                                             QStringLiteral("勾选点的电力线为所选点的电力线(&L)"),
                                              QStringLiteral("-"),
                                              QStringLiteral("电力线点选择(&S)..."),
                                              QStringLiteral("-"),
                                              QStringLiteral("电力数据计算(&M)"),
-                                             QStringLiteral("自动选择电力线(A)"),
+                                             QStringLiteral("自动选择电力线(&A)"),
                                              QStringLiteral("-"),
-                                             QStringLiteral("测点投影到电力线(&P)...")};
+                                             QStringLiteral("测点投影到电力线(&P)..."),
+                                             QStringLiteral("按点名设置点类型(&N)...")};
         QTest::newRow("view") << QStringLiteral("视图(&V)")
                               << QStringList{QStringLiteral("工具栏和停靠窗口(&T)>"),
                                              QStringLiteral("状态栏(&S)"),
                                              QStringLiteral("-"),
                                              QStringLiteral("应用程序外观(&A)>"),
                                              QStringLiteral("-"),
-                                             QStringLiteral("全显视图(&A)"),
-                                             QStringLiteral("视图分隔比例(I)..."),
+                                             QStringLiteral("全显视图(&F)"),
+                                             QStringLiteral("视图分隔比例(&I)..."),
                                              QStringLiteral("-"),
-                                             QStringLiteral("显示所有点(L)"),
+                                             QStringLiteral("显示所有点(&L)"),
                                              QStringLiteral("仅显示J桩(&J)"),
                                              QStringLiteral("仅显示Z桩(&Z)"),
                                              QStringLiteral("-"),
@@ -322,17 +338,21 @@ private slots:
         row(ID_LIST_MOVE_FIRST, "将当前选择行移动到首行位置", "移到首行");
         row(ID_LIST_MOVE_LAST, "将选择的列表行移动到末行", "移到末行");
         row(ID_LIST_COPY_LINE_TO_CHECKED, "设置勾选点为当前电力线点", "设置勾选点为当前电力线");
-        row(ID_LIST_LINE_POINT_SELECT, "选择电力线点", "电力线选择");
-        row(ID_LIST_DATA_CALCULATION, "对当前的电力数据进行计算", "数据计算");
-        row(ID_LIST_AUTO_SELECT_LINE, "各点按照最近距离自动选择电力线点", "自动电力线");
-        row(ID_LIST_POINT_PROJECT, "测点投影到电力线", "测点投影");
+        row(ID_EDIT_FIND, "按点名或点名的一部分查找点", "查找", "Ctrl+F");
+        row(ID_EDIT_FIND_NEXT, "查找下一个点名相符的点", "查找下一个", "F3");
+        row(ID_LIST_LINE_POINT_SELECT, "选择电力线点", "电力线选择", "Ctrl+L");
+        row(ID_LIST_DATA_CALCULATION, "对当前的电力数据进行计算", "数据计算", "F9");
+        row(ID_LIST_AUTO_SELECT_LINE, "各点按照最近距离自动选择电力线点", "自动电力线",
+            "Ctrl+Shift+L");
+        row(ID_LIST_POINT_PROJECT, "测点投影到电力线", "测点投影", "Ctrl+Shift+P");
+        row(ID_LIST_POINT_TYPE_BY_NAME, "按点名的开头把点设为J桩或Z桩", "按点名设置点类型");
         row(ID_VIEW_STATUS_BAR, "显示或隐藏状态栏", "切换状态栏");
         row(ID_VIEW_FIT_ALL, "在图形上全部显示图形", "全显视图");
         row(ID_VIEW_SPLIT_RATIO, "视图分隔比例", "视图分隔比例");
         row(ID_VIEW_SHOW_ALL_POINTS, "显示所有的点", "显示所有点");
         row(ID_VIEW_SHOW_J_STAKES, "仅显示J桩点", "仅显示J桩点");
         row(ID_VIEW_SHOW_Z_STAKES, "仅显示Z桩点", "仅显示Z桩点");
-        row(ID_VIEW_SORT_BY_DISTANCE, "按累距排序显示", "按累距排序");
+        row(ID_VIEW_SORT_BY_DISTANCE, "按累距排序显示", "按累距排序", "Ctrl+Shift+D");
         row(ID_APP_ABOUT, "显示程序信息、版本号和版权", "关于");
     }
     void commandsHavePromptsTipsAndKeys() {
@@ -809,6 +829,88 @@ private slots:
         QCOMPARE(m_dialogs.initialFilters.value(0), 1);
         QCOMPARE(text(table(), 0, ColRemark), QString());
         QVERIFY(!table().isModified());
+    }
+
+    void everyShownLetterIsAUniqueAccessKey() {
+        QList<std::pair<QString, QMenu*>> menus;
+        for (QAction* top : m_frame->menuBar()->actions())
+            collectMenus(top->menu(), top->text(), menus);
+        menus.append({QStringLiteral("context menu"), m_frame->view()->listMenu()});
+        const QRegularExpression shown(QStringLiteral("\\((&?)(.)\\)"));
+        int letters = 0;
+        for (const auto& [path, menu] : std::as_const(menus)) {
+            QMap<QKeySequence, QString> keys;
+            for (QAction* a : menu->actions()) {
+                const QRegularExpressionMatch m = shown.match(a->text());
+                if (a->isSeparator() || !m.hasMatch())
+                    continue;
+                const QString where = path + u'>' + a->text();
+                QVERIFY2(!m.captured(1).isEmpty(), qPrintable(where));
+                const QKeySequence key = QKeySequence::mnemonic(a->text());
+                QCOMPARE(key, QKeySequence(Qt::ALT | QKeySequence(m.captured(2))[0].key()));
+                QVERIFY2(!keys.contains(key), qPrintable(where + u' ' + keys.value(key)));
+                keys.insert(key, a->text());
+                ++letters;
+            }
+        }
+        QVERIFY(letters > 40);
+    }
+
+    void noTwoCommandsShareAShortcut() {
+        QMap<QKeySequence, QString> bound;
+        for (QAction* a : m_frame->findChildren<QAction*>()) {
+            for (const QKeySequence& key : a->shortcuts()) {
+                QVERIFY2(!bound.contains(key),
+                         qPrintable(key.toString() + u' ' + a->text() + u' ' + bound.value(key)));
+                bound.insert(key, a->text());
+            }
+        }
+        // The list commands with shortcuts show them in the menu.
+        for (int id : {ID_LIST_LINE_POINT_SELECT, ID_LIST_AUTO_SELECT_LINE,
+                       ID_LIST_DATA_CALCULATION, ID_LIST_POINT_PROJECT, ID_VIEW_SORT_BY_DISTANCE})
+            QVERIFY(!m_frame->commandAction(id)->shortcut().isEmpty());
+    }
+
+    void findNextGoesOnRoundToTheTop() {
+        importSurvey();
+        QSignalSpy status(m_frame->view(), &CCorvaneView::statusMessage);
+        QCOMPARE(m_frame->view()->findPoint(QStringLiteral("J"), 0), 0);
+        const QList<int> expected{2, 0, 2};
+        for (int row : expected) {
+            trigger(ID_EDIT_FIND_NEXT);
+            QCOMPARE(m_frame->view()->selectionMark(), row);
+            QCOMPARE(m_frame->view()->list()->currentIndex().row(), row);
+        }
+        QCOMPARE(m_frame->view()->findPoint(QStringLiteral("Q"), 0), -1);
+        QCOMPARE(m_frame->view()->selectionMark(), 2);
+        QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("找不到点名含“Q”的点"));
+    }
+
+    void aDroppedFileIsCopiedNeverMoved_data() {
+        QTest::addColumn<int>("possible");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("move or copy") << int(Qt::MoveAction | Qt::CopyAction) << true;
+        QTest::newRow("copy or link") << int(Qt::CopyAction | Qt::LinkAction) << true;
+        QTest::newRow("move only") << int(Qt::MoveAction) << false;
+    }
+    void aDroppedFileIsCopiedNeverMoved() {
+        QFETCH(int, possible);
+        QFETCH(bool, accepted);
+        const QString file = writeSurvey("dropped.ept");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        const Qt::DropActions actions(possible);
+        QDragEnterEvent enter(QPoint(10, 10), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_frame.get(), &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        QDropEvent drop(QPointF(10, 10), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_frame.get(), &drop);
+        QCOMPARE(drop.isAccepted(), accepted);
+        if (accepted) {
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+            QTRY_COMPARE(table().rowCount(), 3);
+        }
+        QVERIFY(QFileInfo::exists(file));
     }
 
     void aDroppedFileIsImported() {
