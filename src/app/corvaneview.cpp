@@ -215,21 +215,32 @@ void CCorvaneView::offerTypeToSelection(int row) {
     QItemSelectionModel* selection = m_list->selectionModel();
     if (!selection->isRowSelected(row, QModelIndex()))
         return;
-    std::vector<int> rows;
+    std::vector<RowKey> points;
     for (const QModelIndex& index : selection->selectedRows())
-        rows.push_back(index.row());
-    if (rows.size() < 2)
+        points.push_back(m_table.keyOf(index.row()));
+    if (points.size() < 2)
         return;
+    // Asked once the drop-down has closed: a question box taking the focus from an open
+    // editor would end the edit a second time.
+    const RowKey edited = m_table.keyOf(row);
     const std::string type(m_table.text(row, ColPointType));
-    if (!ask(QStringLiteral("将所选的 %1 个点的点类型都设为“%2”吗？")
-                 .arg(static_cast<qsizetype>(rows.size()))
-                 .arg(QString::fromStdString(type))))
-        return;
-    // Joins the cell's own step, so that one undo takes back the whole choice.
-    PointTable::Command command(m_table, "设置点类型");
-    for (int r : rows)
-        if (m_table.text(r, ColPointType) != type)
-            m_table.setText(r, ColPointType, type);
+    QTimer::singleShot(0, this, [this, edited, type, points] {
+        if (!ask(QStringLiteral("将所选的 %1 个点的点类型都设为“%2”吗？")
+                     .arg(static_cast<qsizetype>(points.size()))
+                     .arg(QString::fromStdString(type))))
+            return;
+        // The picked type went in as a step of its own; it is taken back so that the
+        // whole choice is one step.
+        const int row = m_table.rowOf(edited);
+        if (row >= 0 && m_table.canUndo() && m_table.undoLabel() == "编辑单元格" &&
+            m_table.text(row, ColPointType) == type)
+            m_table.undo();
+        PointTable::Command command(m_table, "设置点类型");
+        for (RowKey key : points)
+            if (const int r = m_table.rowOf(key); r >= 0 && m_table.text(r, ColPointType) != type)
+                m_table.setText(r, ColPointType, type);
+        InvalidateDrawingArea();
+    });
 }
 
 void CCorvaneView::OnCheckBoxClicked(int row) {

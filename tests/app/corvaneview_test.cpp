@@ -645,6 +645,8 @@ void CorvaneViewTest::aTypePickedInOneSelectedRowMayGoToAll() {
     combo->setCurrentIndex(combo->findText(qs(kZStake)));
     combo->hidePopup();
     QTRY_VERIFY(!m_view->list()->openEditor());
+    // The question comes once the drop-down has gone.
+    QCoreApplication::processEvents();
 
     QTEST(int(asked.size()), "questions");
     if (!asked.isEmpty())
