@@ -103,6 +103,7 @@ CCorvaneView::CCorvaneView(PointTable& table, CorvaneSettings& settings, QWidget
     m_drawing->setSelectionModel(m_list->selectionModel());
     connect(m_drawing, &DrawingArea::rowPicked, this, &CCorvaneView::OnRowPicked);
     connect(m_drawing, &DrawingArea::hiddenLabelsChanged, this, &CCorvaneView::hiddenLabelsChanged);
+    connect(m_drawing, &DrawingArea::statusNote, this, &CCorvaneView::statusMessage);
 
     m_listMenu = new QMenu(this);
     addMenuCommand(ID_LIST_INSERT_ROW, &CCorvaneView::OnInsertRow);
