@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 
+#include "checkpanel.h"
 #include "columns.h"
 #include "commandids.h"
 #include "corvanedoc.h"
@@ -785,6 +787,55 @@ private slots:
             QVERIFY(!table().isModified());
             QVERIFY(table().otherLines().empty());
         }
+    }
+
+    void anotherTableEmptiesTheCheckList_data() {
+        QTest::addColumn<bool>("import");
+        QTest::newRow("an import") << true;
+        QTest::newRow("a new table") << false;
+    }
+    // The check list belongs to the table checked: another table shows none of it, and
+    // undoing back to the checked table shows it again.
+    void anotherTableEmptiesTheCheckList() {
+        QFETCH(bool, import);
+        const QString second = writeSurvey("second.ept");
+        importSurvey();
+        table().setText(1, ColName, "");  // a point without a name
+        table().markSaved();
+        auto* panel = m_frame->findChild<CheckPanel*>();
+        auto* list = panel->findChild<QTreeWidget*>();
+        auto* summary = panel->findChild<QLabel*>(QStringLiteral("CheckSummary"));
+        panel->refresh();
+        QVERIFY(!panel->entries().empty());
+        const QString checked = summary->text();
+        auto shownItems = [&] {
+            int shown = 0;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                shown += list->topLevelItem(i)->isHidden() ? 0 : 1;
+            return shown;
+        };
+        QCOMPARE(shownItems(), static_cast<int>(panel->entries().size()));
+        auto rowTexts = [&] {
+            QStringList rows;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                rows.append(list->topLevelItem(i)->text(1));
+            return rows;
+        };
+        const QStringList rows = rowTexts();
+
+        if (import)
+            QVERIFY(m_frame->document()->importFile(second, PointFileFormat::Ept));
+        else
+            trigger(ID_FILE_NEW);
+        QVERIFY(panel->entries().empty());
+        QCOMPARE(shownItems(), 0);
+        QVERIFY(summary->text().isEmpty());
+
+        trigger(ID_EDIT_UNDO);
+        QVERIFY(!panel->entries().empty());
+        QCOMPARE(shownItems(), static_cast<int>(panel->entries().size()));
+        QVERIFY(summary->text().startsWith(checked));
+        QCOMPARE(rowTexts(), rows);  // each entry still at its point
     }
 
     void importAsksBeforeReplacingChanges() {
