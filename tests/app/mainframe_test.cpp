@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include "checkpanel.h"
 #include "columns.h"
 #include "commandids.h"
@@ -374,13 +376,30 @@ private slots:
         QCOMPARE(idle->text(), QStringLiteral("就绪"));
         for (const char* pane : {"CAP", "NUM", "SCRL"})
             QVERIFY(m_frame->statusBar()->findChild<QLabel*>(QString::fromLatin1(pane)));
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane"));
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane[*]"));
 
         const QString file = writeSurvey("caption.ept");
         QVERIFY(m_frame->openFile(file));
         QCOMPARE(m_frame->windowTitle(),
-                 QStringLiteral("Tessaly - Corvane [ %1 ]").arg(QDir::toNativeSeparators(file)));
+                 QStringLiteral("Tessaly - Corvane [ %1 ][*]").arg(QDir::toNativeSeparators(file)));
         QVERIFY(!table().isModified());
+        // The window system marks a table not saved, as it does in every program.
+        struct Step {
+            const char* what;
+            std::function<void()> run;
+            bool modified;
+        };
+        const Step steps[] = {
+            {"edited", [&] { table().setText(0, ColRemark, "x"); }, true},
+            {"undone", [&] { trigger(ID_EDIT_UNDO); }, false},
+            {"redone", [&] { trigger(ID_EDIT_REDO); }, true},
+            {"saved", [&] { table().markSaved(); }, false},
+        };
+        QVERIFY(!m_frame->isWindowModified());
+        for (const Step& step : steps) {
+            step.run();
+            QVERIFY2(m_frame->isWindowModified() == step.modified, step.what);
+        }
         // The recent-file list names it first.
         QCOMPARE(m_settings->recentFiles().value(0), QFileInfo(file).absoluteFilePath());
         QStringList items = itemsOf(m_frame->fileMenu());
@@ -713,7 +732,7 @@ private slots:
                 break;
             case New:
                 QCOMPARE(table().rowCount(), 0);
-                QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane"));
+                QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane[*]"));
                 break;
             default:
                 QTRY_VERIFY(m_frame->windowTitle().contains(QStringLiteral("second.ept")));
@@ -754,7 +773,7 @@ private slots:
         trigger(ID_EDIT_UNDO);
         QCOMPARE(m_frame->windowTitle(), first);
         trigger(ID_EDIT_UNDO);
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane"));
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane[*]"));
         trigger(ID_EDIT_REDO);
         QCOMPARE(m_frame->windowTitle(), first);
     }
@@ -783,7 +802,7 @@ private slots:
         QCOMPARE(boxes.seen().size(), size_t(1));
         QCOMPARE(table().rowCount(), rows);
         if (rows == 0) {
-            QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane"));
+            QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane[*]"));
             QVERIFY(!table().isModified());
             QVERIFY(table().otherLines().empty());
         }
@@ -874,7 +893,7 @@ private slots:
         QCoreApplication::sendEvent(m_frame.get(), &drop);
         QTRY_COMPARE(table().rowCount(), 3);
         QCOMPARE(m_frame->windowTitle(),
-                 QStringLiteral("Tessaly - Corvane [ %1 ]").arg(QDir::toNativeSeparators(file)));
+                 QStringLiteral("Tessaly - Corvane [ %1 ][*]").arg(QDir::toNativeSeparators(file)));
     }
 
     void aFailedImportLeavesEverythingAsItWas() {
