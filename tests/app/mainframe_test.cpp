@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -583,6 +584,63 @@ private slots:
         QTEST(starts, "starts");
         if (clicked < 0 && command != ID_LIST_INSERT_ROW)
             QCOMPARE(QString::fromStdString(table().undoLabel()), lastStep);
+    }
+
+    void undoTakesTheSelectionBackWithTheMovedRow_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<int>("movedTo");
+        QTest::newRow("down") << int(ID_LIST_MOVE_DOWN) << 1 << 2;
+        QTest::newRow("up") << int(ID_LIST_MOVE_UP) << 1 << 0;
+        QTest::newRow("first") << int(ID_LIST_MOVE_FIRST) << 2 << 0;
+        QTest::newRow("last") << int(ID_LIST_MOVE_LAST) << 0 << 2;
+    }
+    // The selection stays with the moved point through undo and redo.
+    void undoTakesTheSelectionBackWithTheMovedRow() {
+        QFETCH(int, command);
+        QFETCH(int, clicked);
+        QFETCH(int, movedTo);
+        importAndFocusTheTable();
+        clickRow(clicked);
+        const QString moved = names().at(clicked);
+        CListCtrlEx* list = m_frame->view()->list();
+        auto selected = [&] {
+            QStringList out;
+            for (const QModelIndex& index : list->selectionModel()->selectedRows())
+                out.append(text(table(), index.row(), ColName));
+            return out;
+        };
+        const struct {
+            int step;
+            int row;
+        } steps[] = {{command, movedTo}, {ID_EDIT_UNDO, clicked}, {ID_EDIT_REDO, movedTo}};
+        for (const auto& step : steps) {
+            trigger(step.step);
+            QCOMPARE(names().at(step.row), moved);
+            QCOMPARE(selected(), QStringList{moved});
+            QCOMPARE(m_frame->view()->selectionMark(), step.row);
+            QCOMPARE(list->currentIndex().row(), step.row);
+        }
+    }
+
+    // Another table starts at its top, wherever the list was scrolled to.
+    void anImportShowsTheTopOfTheTable() {
+        PointTable source;
+        std::vector<Row> rows;
+        for (int r = 0; r < 300; ++r)
+            rows.push_back(rowOf({.name = "P" + std::to_string(r), .north = r, .east = r}));
+        source.replaceAll(std::move(rows), {});
+        const QString file = path("long.ept");
+        QVERIFY(exportTable(source, ExportType::Ept, localPath(file)));
+        QVERIFY(m_frame->document()->importFile(file, PointFileFormat::Ept));
+        CListCtrlEx* list = m_frame->view()->list();
+        list->scrollToBottom();
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        QVERIFY(m_frame->document()->importFile(file, PointFileFormat::Ept));
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        list->scrollToBottom();
+        trigger(ID_EDIT_UNDO);  // back to the first import: another table again
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
     }
 
     void keysAfterAClickMoveTheMark() {
