@@ -169,6 +169,8 @@ void CheckPanel::show(std::vector<CheckEntry> entries) {
         items.push_back(item);
     }
     m_list->addTopLevelItems(items);
+    // The problem in full, before the fix that follows it.
+    m_list->resizeColumnToContents(ItemMessage);
     renumber();
     const int errors = errorCount();
     const int warnings = countSeverity(m_entries, CheckEntry::Severity::Warning);
