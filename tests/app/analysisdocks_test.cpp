@@ -413,6 +413,20 @@ private slots:
         QCOMPARE(selectedNames(), Names{QStringLiteral("far")});
     }
 
+    // A new row has no coordinates yet: the plan stays where it was and the status bar
+    // says why it does not show the row.
+    void anInsertedRowLeavesThePlanWhereItWas() {
+        m_frame->view()->OnRowPicked(3);
+        const WorldWindow before = drawing()->viewport().window();
+        m_frame->commandAction(ID_LIST_INSERT_ROW)->trigger();
+        QCOMPARE(m_frame->view()->list()->currentIndex().row(), 4);
+        const WorldWindow after = drawing()->viewport().window();
+        QCOMPARE(after.minY, before.minY);
+        QCOMPARE(after.maxX, before.maxX);
+        QVERIFY2(m_frame->statusBar()->currentMessage().contains(QStringLiteral("第 5 行没有坐标")),
+                 qPrintable(m_frame->statusBar()->currentMessage()));
+    }
+
     // Each problem is shown whole: its column is as wide as its longest text.
     void theProblemColumnFitsItsText() {
         // A long name makes the messages about its point long.
