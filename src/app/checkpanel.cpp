@@ -75,8 +75,13 @@ CheckPanel::~CheckPanel() {
     m_table.removeListener(this);
 }
 
+const std::vector<CheckEntry>& CheckPanel::entries() const {
+    static const std::vector<CheckEntry> none;
+    return m_parked ? none : m_entries;
+}
+
 int CheckPanel::errorCount() const {
-    return countSeverity(m_entries, CheckEntry::Severity::Error);
+    return countSeverity(entries(), CheckEntry::Severity::Error);
 }
 
 namespace {
@@ -133,6 +138,9 @@ void CheckPanel::show(std::vector<CheckEntry> entries) {
     m_entries = std::move(entries);
     m_checked = true;
     m_stale = false;
+    m_parked = false;
+    m_parkedSummary.clear();
+    m_checkedTable = m_table.importNumber();
     m_points.clear();
     m_points.reserve(m_entries.size());
     for (const CheckEntry& e : m_entries)
@@ -161,6 +169,8 @@ void CheckPanel::show(std::vector<CheckEntry> entries) {
         items.push_back(item);
     }
     m_list->addTopLevelItems(items);
+    // The problem in full, before the fix that follows it.
+    m_list->resizeColumnToContents(ItemMessage);
     renumber();
     const int errors = errorCount();
     const int warnings = countSeverity(m_entries, CheckEntry::Severity::Warning);
@@ -169,15 +179,30 @@ void CheckPanel::show(std::vector<CheckEntry> entries) {
                        : QStringLiteral("%1 个错误，%2 个警告").arg(errors).arg(warnings);
     if (m_entries.size() > kShown)
         text += QStringLiteral("（只列出前 %1 条）").arg(kShown);
+    m_summaryText = text;
     m_summary->setText(text);
+}
+
+void CheckPanel::resetDone() {
+    const bool parked = m_checked && m_table.importNumber() != m_checkedTable;
+    if (parked != m_parked) {
+        // Hidden rather than dropped: the undo that brings the table back shows them again.
+        m_parked = parked;
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+            m_list->topLevelItem(i)->setHidden(parked);
+        std::swap(m_parkedSummary, m_summaryText);
+        m_summary->setText(m_summaryText);
+    }
+    tableChanged();
 }
 
 void CheckPanel::tableChanged() {
     renumber();
-    if (!m_checked || m_stale)
+    if (!m_checked || m_stale || m_parked)
         return;
     m_stale = true;
-    m_summary->setText(m_summary->text() + QStringLiteral("（表已改动，请重新检查）"));
+    m_summaryText += QStringLiteral("（表已改动，请重新检查）");
+    m_summary->setText(m_summaryText);
 }
 
 void CheckPanel::renumber() {

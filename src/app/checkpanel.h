@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -25,7 +26,9 @@ struct AutoSelectionResult;
 /// place (beyond the ends, outside a turn, too far) and the near ties.
 /// Each entry holds on to its point, not to a row number: filters, sorts, moves,
 /// insertions, deletions and undo leave it pointing at the point it was made for, and
-/// its row column shows where that point is now. The table must outlive the panel.
+/// its row column shows where that point is now. The list belongs to the table that was
+/// checked: another table (an import, a new table) empties it, and the undo that brings
+/// the checked table back brings the list back. The table must outlive the panel.
 class CheckPanel : public QWidget, private TableListener {
     Q_OBJECT
 
@@ -35,7 +38,8 @@ public:
 
     /// Checks the table afresh and lists what was found.
     void refresh();
-    const std::vector<CheckEntry>& entries() const { return m_entries; }
+    /// The entries listed; none while another table than the checked one is shown.
+    const std::vector<CheckEntry>& entries() const;
     int errorCount() const;
 
     /// Runs the automatic line selection (one undoable step) with the maximum distance
@@ -62,7 +66,7 @@ private:
     void tableChanged();
     void rowsInserted() override { tableChanged(); }
     void rowsRemoved() override { tableChanged(); }
-    void resetDone() override { tableChanged(); }
+    void resetDone() override;
     void cellsChanged(int, int, int, int) override { tableChanged(); }
 
     PointTable& m_table;
@@ -70,8 +74,12 @@ private:
     std::vector<RowKey> m_points;  // the point of each entry, parallel to m_entries
     QTreeWidget* m_list = nullptr;
     QLabel* m_summary = nullptr;
-    bool m_checked = false;  // the list shows a check's result
-    bool m_stale = false;    // and the table has changed since
+    bool m_checked = false;       // the list shows a check's result
+    bool m_stale = false;         // and the table has changed since
+    bool m_parked = false;        // another table is shown: the list is empty meanwhile
+    uint64_t m_checkedTable = 0;  // the import number of the table checked
+    QString m_summaryText;        // the summary shown
+    QString m_parkedSummary;      // the other summary: the checked table's while parked
     QCheckBox* m_limit = nullptr;
     QDoubleSpinBox* m_maxDistance = nullptr;
 };

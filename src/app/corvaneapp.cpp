@@ -10,6 +10,7 @@
 #include <new>
 
 #include "appicons.h"
+#include "chineselocale.h"
 #include "corvaneversion.h"
 #include "mainframe.h"
 #include "messagebox.h"
@@ -23,6 +24,7 @@ CCorvaneApp::CCorvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
     useInterfaceFont();
     // Lets the desktop match the window with the installed entry and its icon.
     setDesktopFileName(QLatin1String(kDesktopId));
+    useChineseLocale();
     loadTranslations(*this);
 }
 
@@ -58,7 +60,10 @@ bool CCorvaneApp::loadTranslations(QCoreApplication& app) {
         delete qt;
         return false;
     }
-    return QCoreApplication::installTranslator(qt);
+    // The translator installed last is asked first: the words Qt's translation lacks
+    // come from the program's own.
+    return QCoreApplication::installTranslator(qt) &&
+           QCoreApplication::installTranslator(new QtWordsTranslator(&app));
 }
 
 bool CCorvaneApp::notify(QObject* receiver, QEvent* event) {

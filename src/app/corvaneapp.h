@@ -33,7 +33,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     /// Installs Qt's own Chinese texts (buttons, file dialogs), compiled into the
-    /// program, into `app`; false when they cannot be read.
+    /// program, and the words they lack, into `app`; false when they cannot be read.
     static bool loadTranslations(QCoreApplication& app);
 
     /// On Windows, "Microsoft YaHei UI" as the interface font where the system has it.

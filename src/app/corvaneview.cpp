@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "autoselection.h"
 #include "cellcommit.h"
@@ -102,11 +103,17 @@ CCorvaneView::CCorvaneView(PointTable& table, CorvaneSettings& settings, QWidget
                     m_drawing->showRow(current.row());
             });
     connect(m_model, &PointTableModel::tableStateChanged, this, &CCorvaneView::commandStateChanged);
+    // Another table (an import, a new table, or the undo of one) starts at its top.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (std::exchange(m_shownImport, m_table.importNumber()) != m_table.importNumber())
+            m_list->scrollToTop();
+    });
 
     m_drawing = new DrawingArea(m_table, this);
     m_drawing->setSelectionModel(m_list->selectionModel());
     connect(m_drawing, &DrawingArea::rowPicked, this, &CCorvaneView::OnRowPicked);
     connect(m_drawing, &DrawingArea::hiddenLabelsChanged, this, &CCorvaneView::hiddenLabelsChanged);
+    connect(m_drawing, &DrawingArea::statusNote, this, &CCorvaneView::statusMessage);
 
     m_listMenu = new QMenu(this);
     addMenuCommand(ID_LIST_INSERT_ROW, &CCorvaneView::OnInsertRow);
@@ -574,8 +581,13 @@ void CCorvaneView::keepSelectionOver(const std::function<void()>& edit) {
         connect(m_model, &QAbstractItemModel::modelReset, this, [&reset] { reset = true; });
     edit();
     disconnect(watch);
-    if (reset)
+    if (reset || selectionMoved(selected))
         reselect(selected);
+}
+
+bool CCorvaneView::selectionMoved(const SelectedPoints& points) const {
+    const SelectedPoints now = selectedPoints();
+    return now.rows != points.rows || now.current != points.current || now.mark != points.mark;
 }
 
 CCorvaneView::SelectedPoints CCorvaneView::selectedPoints() const {

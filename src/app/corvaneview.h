@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     ~CCorvaneView() override;
 
     /// Runs `edit`; when it reset the list (rows came, went or moved, as an undone sort
-    /// does), the points selected before are selected again where they are now.
+    /// does) or moved the selected points to other rows (an undone move), the points
+    /// selected before are selected again where they are now.
     void keepSelectionOver(const std::function<void()>& edit);
 
     CListCtrlEx* list() const { return m_list; }
@@ -128,6 +130,8 @@ private:
         RowKey mark;
     };
     SelectedPoints selectedPoints() const;
+    /// Whether the points of `points` are no longer at the rows the list selects.
+    bool selectionMoved(const SelectedPoints& points) const;
     /// Selects the points again where they are now.
     void reselect(const SelectedPoints& points);
 
@@ -162,6 +166,7 @@ private:
     QPoint m_menuPos;
     std::function<bool(const QString&)> m_ask;
     QString m_findText;  // what F3 looks for
+    uint64_t m_shownImport = 0;  // the table the list was last scrolled to the top for
 };
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chineselocale.h"
 #include "corvaneapp.h"
 #include "corvaneversion.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
             std::printf("corvane %s\n", corvane::kVersion);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 3;
         }
+    corvane::readSystemLocaleAsChinese();
     corvane::CCorvaneApp app(argc, argv);
     if (!app.InitInstance())
         return 1;

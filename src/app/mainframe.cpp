@@ -80,7 +80,7 @@ CMainFrame::CMainFrame(CorvaneSettings& settings, QWidget* parent)
       m_table(std::make_unique<PointTable>()),
       m_dialogs(&systemFileDialogs()) {
     setObjectName(QStringLiteral("MainFrame"));
-    setWindowTitle(defaultCaption());
+    setWindowTitle(defaultCaption() + QStringLiteral("[*]"));
     setWindowIcon(appIcon(QStringLiteral("corvane")));
     setAcceptDrops(true);
     m_nLook = m_settings.applicationLook();
@@ -486,12 +486,14 @@ void CMainFrame::updateCommandStates() {
 }
 
 void CMainFrame::updateCaption() {
-    // The caption names the file the table came from, and follows undo and redo.
+    // The caption names the file the table came from, and follows undo and redo; the
+    // window system marks a table not yet saved where the "[*]" stands.
     const std::string& source = m_table->source();
     setWindowTitle(source.empty()
-                       ? defaultCaption()
-                       : QStringLiteral("%1 [ %2 ]")
+                       ? defaultCaption() + QStringLiteral("[*]")
+                       : QStringLiteral("%1 [ %2 ][*]")
                              .arg(defaultCaption(), shownPath(QString::fromStdString(source))));
+    setWindowModified(m_table->isModified());
 }
 
 void CMainFrame::OnApplicationLook(int id) {

@@ -47,7 +47,7 @@ public:
     bool openFile(const QString& path);
 
     /// The caption: "Tessaly - Corvane", and while the table holds an imported file
-    /// that file's path.
+    /// that file's path; then "[*]", the mark of a table not saved.
     static QString defaultCaption();
 
     /// Starts keeping a recovery copy of the table in `folder` (the user's data folder

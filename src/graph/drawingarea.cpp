@@ -12,6 +12,7 @@
 #include "columns.h"
 #include "drawingexport.h"
 #include "pointtable.h"
+#include "wheelzoom.h"
 
 namespace corvane {
 namespace {
@@ -71,6 +72,11 @@ void DrawingArea::showRow(int row) {
     prepare();
     if (row >= static_cast<int>(m_geometry.points().size()))
         return;
+    if (!m_geometry.placed(row)) {
+        emit statusNote(
+            QStringLiteral("第 %1 行没有坐标（X、Y 不是数字），平面图中没有它的位置").arg(row + 1));
+        return;
+    }
     // Far enough from the edge that the point's name shows too.
     constexpr int kMargin = 20;
     if (m_viewport.bringIntoView(m_geometry.points()[row], kMargin))
@@ -366,20 +372,9 @@ void DrawingArea::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void DrawingArea::wheelEvent(QWheelEvent* event) {
-    const int delta = event->angleDelta().y();
-    // Horizontal scrolling and the empty events that end a touchpad gesture carry no
-    // vertical distance; they are no wheel turn.
-    if (delta == 0) {
-        event->ignore();
-        return;
-    }
     prepare();
-    if (delta > 0)
-        m_viewport.zoomIn();
-    else
-        m_viewport.zoomOut();
-    event->accept();
-    update();
+    if (zoomByWheel(event, [this](bool in) { in ? m_viewport.zoomIn() : m_viewport.zoomOut(); }))
+        update();
 }
 
 void DrawingArea::deleteRows(std::vector<int> rows, const char* label) {

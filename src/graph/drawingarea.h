@@ -38,10 +38,11 @@ public:
 
     /// The table's selection: its rows are drawn red.
     void setSelectionModel(QItemSelectionModel* selection);
-    /// Shows all points ("全显视图(&A)"); before the first layout it waits for it.
+    /// Shows all points ("全显视图(&F)"); before the first layout it waits for it.
     void fitAll();
     /// Pans the plan, at its scale, to show the point of shown row `row` when it is
-    /// outside the drawing.
+    /// outside the drawing. A row without coordinates leaves the view where it is and
+    /// says so through statusNote.
     void showRow(int row);
     /// Asks for a repaint.
     void invalidateDrawing();
@@ -67,7 +68,8 @@ public:
 signals:
     /// A double-click hit the point of `row`: the view selects the row.
     void rowPicked(int row);
-    /// A note for the status bar; an empty text clears it.
+    /// A note for the status bar.
+    void statusNote(const QString& text);
     /// How many names are left out for overlap, as the status bar shows it; empty when none.
     void hiddenLabelsChanged(const QString& text);
     /// The mouse is over the plan at this point of the table's coordinates.

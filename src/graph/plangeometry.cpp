@@ -88,6 +88,7 @@ void PlanGeometry::noteRowsRemoved(int first, int last) {
     erase(m_points);
     erase(m_nameLength);
     erase(m_stake);
+    erase(m_placed);
     if (m_gridValid)
         m_grid.removeRange(static_cast<uint32_t>(first), static_cast<uint32_t>(last));
     m_boundsDirty = true;
@@ -111,6 +112,7 @@ void PlanGeometry::noteRowsInserted(int first, int last) {
     m_points.insert(at(m_points), static_cast<size_t>(count), WorldPoint{});
     m_nameLength.insert(at(m_nameLength), static_cast<size_t>(count), 0);
     m_stake.insert(at(m_stake), static_cast<size_t>(count), 0);
+    m_placed.insert(at(m_placed), static_cast<size_t>(count), 0);
     readRows(first, last);
     if (m_gridValid)
         m_grid.insertRange(static_cast<uint32_t>(first),
@@ -125,10 +127,15 @@ void PlanGeometry::noteRowsInserted(int first, int last) {
 
 void PlanGeometry::measureBounds() {
     m_bounds.reset();
-    if (m_points.empty())
+    const auto first = std::find(m_placed.begin(), m_placed.end(), 1);
+    if (first == m_placed.end())
         return;
-    WorldWindow b{m_points[0].east, m_points[0].east, m_points[0].north, m_points[0].north};
-    for (const WorldPoint& p : m_points) {
+    const WorldPoint& p0 = m_points[static_cast<size_t>(first - m_placed.begin())];
+    WorldWindow b{p0.east, p0.east, p0.north, p0.north};
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        if (!m_placed[i])
+            continue;
+        const WorldPoint& p = m_points[i];
         b.minY = std::min(b.minY, p.east);
         b.maxY = std::max(b.maxY, p.east);
         b.minX = std::min(b.minX, p.north);
@@ -145,6 +152,7 @@ void PlanGeometry::sync() {
         assignLarge(m_points, static_cast<size_t>(n), WorldPoint{});
         m_nameLength.assign(static_cast<size_t>(n), 0);
         m_stake.assign(static_cast<size_t>(n), 0);
+        m_placed.assign(static_cast<size_t>(n), 0);
         readRows(0, n - 1);
         m_rowsDirty = false;
         m_keysDirty = true;
@@ -188,6 +196,7 @@ void PlanGeometry::readRows(int first, int last) {
             const int r = first + static_cast<int>(k);
             const auto cells = m_table.rowAt(r).cells(ColPointType);
             m_points[r] = {readNumber(cells[ColNorth]), readNumber(cells[ColEast])};
+            m_placed[r] = startsWithNumber(cells[ColNorth]) && startsWithNumber(cells[ColEast]);
             m_nameLength[r] = static_cast<uint8_t>(std::min<size_t>(cells[ColName].size(), 255));
             const std::string_view type = cells[ColPointType];
             m_stake[r] = type == kJStake || type == kZStake;
@@ -230,7 +239,7 @@ std::optional<WorldWindow> PlanGeometry::bounds() const {
 
 bool PlanGeometry::rowsInside(const WorldWindow& area, std::vector<int>& rows) const {
     if (!m_bounds)
-        return true;
+        return m_points.empty();  // rows without coordinates all lie at 0
     const WorldWindow& b = *m_bounds;
     if (area.minY <= b.minY && area.maxY >= b.maxY && area.minX <= b.minX && area.maxX >= b.maxX)
         return false;

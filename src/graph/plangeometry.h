@@ -48,6 +48,9 @@ public:
     uint64_t revision() const { return m_revision; }
     /// Row i's position; coordinates that are not numbers read as 0.
     std::span<const WorldPoint> points() const { return m_points; }
+    /// Whether row i has a position: both coordinates are numbers. The others are
+    /// drawn at 0 as every command reads them, but nothing is fitted or panned to them.
+    bool placed(int row) const { return m_placed[row] != 0; }
     /// Whether row i has a name to show, and its length in bytes (up to 255).
     bool named(int row) const { return m_nameLength[row] != 0; }
     int nameLength(int row) const { return m_nameLength[row]; }
@@ -56,7 +59,7 @@ public:
     /// Each distinct pair of start and end names once, in the order of its first row;
     /// only the pairs whose names both name a row (a name refers to its first row).
     const std::vector<PlanSegment>& segments() const { return m_segments; }
-    /// The extent of all rows, or nothing for an empty table.
+    /// The extent of the rows placed, or nothing when no row is.
     std::optional<WorldWindow> bounds() const;
 
     /// The rows whose positions lie in `area`, ascending, found through the grid.
@@ -76,6 +79,7 @@ private:
     std::vector<WorldPoint> m_points;
     std::vector<uint8_t> m_nameLength;
     std::vector<uint8_t> m_stake;
+    std::vector<uint8_t> m_placed;
     std::vector<std::pair<std::string, std::string>> m_keys;
     std::vector<PlanSegment> m_segments;
     std::optional<WorldWindow> m_bounds;

@@ -7,11 +7,13 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "columns.h"
 #include "drawingexport.h"
 #include "pointtable.h"
 #include "profilerenderer.h"
+#include "wheelzoom.h"
 
 namespace corvane {
 
@@ -58,6 +60,9 @@ void ProfileView::showRow(int row) {
 }
 
 void ProfileView::cellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) {
+    if (firstColumn <= ColDistance && ColDistance <= lastColumn &&
+        2 * (lastRow - firstRow + 1) > m_table.rowCount())
+        mileagesChanged();
     if (!m_dataValid)
         return;  // rebuilt at the next paint anyway
     // Columns read by the build.
@@ -123,6 +128,20 @@ void ProfileView::rowsRemoved() {
     }
     removeProfileRows(m_data, m_table, first, last);
     update();
+}
+
+void ProfileView::mileagesChanged() {
+    m_mileagesChanged = true;
+    update();
+}
+
+bool ProfileView::showsPaintedRange() const {
+    if (m_paintedMin > m_paintedMax)
+        return true;  // nothing was shown that a fit could lose
+    // A pixel's worth of slack for the rounding of a fit.
+    const double slack = m_viewport.metresPerPixel();
+    return m_viewport.leftDistance() <= m_paintedMin + slack &&
+           m_viewport.rightDistance() >= m_paintedMax - slack;
 }
 
 void ProfileView::dataChanged() {
@@ -198,10 +217,14 @@ int ProfileView::rowAt(QPointF pos) {
 
 void ProfileView::render(QPainter& painter, QSize size) {
     m_viewport.setSize(size.width(), size.height());
-    // Refit when points appear in a section that had none (the first calculation).
-    if (!m_fitted || (m_fittedEmpty && !data().empty()))
+    // Refit when points appear in a section that had none (the first calculation), or
+    // when new distances replace those of a section shown whole.
+    const bool refit = std::exchange(m_mileagesChanged, false) && showsPaintedRange();
+    if (!m_fitted || refit || (m_fittedEmpty && !data().empty()))
         fitAll();
     const ProfileData& shown = data();
+    m_paintedMin = shown.empty() ? 1.0 : shown.minDistance;
+    m_paintedMax = shown.empty() ? 0.0 : shown.maxDistance;
     ProfileRenderer(shown, m_viewport).paint(painter, size, m_table, selectedRows());
 }
 
@@ -253,8 +276,8 @@ void ProfileView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ProfileView::wheelEvent(QWheelEvent* event) {
-    m_viewport.zoom(event->angleDelta().y() > 0 ? 0.75 : 1.5);
-    update();
+    if (zoomByWheel(event, [this](bool in) { m_viewport.zoom(in ? 0.75 : 1.5); }))
+        update();
 }
 
 bool ProfileView::exportTo(const QString& path, QString* error) {

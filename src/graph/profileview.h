@@ -70,6 +70,11 @@ private:
     void resetDone() override;
 
     void dataChanged();
+    /// After most rows' distances changed (a calculation): a view that showed the whole
+    /// section before shows the whole new one.
+    void mileagesChanged();
+    /// Whether the visible range holds all of the section as last painted.
+    bool showsPaintedRange() const;
     /// Names of rows [first, last] changed: a labelled point's name rebuilds the
     /// section; the other names show only on the selection's mark, repainted if selected.
     void namesChanged(int first, int last);
@@ -86,6 +91,10 @@ private:
     bool m_dataValid = false;
     bool m_fitted = false;
     bool m_fittedEmpty = false;
+    bool m_mileagesChanged = false;
+    // The distances of the section as last painted; min > max when it had no point.
+    double m_paintedMin = 1.0;
+    double m_paintedMax = 0.0;
     uint64_t m_fittedImport = 0;  // the table and filter the view was last reset for
     DisplayMode m_fittedMode = DisplayMode::AllPoints;
     bool m_dragging = false;

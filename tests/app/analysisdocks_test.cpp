@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
@@ -410,6 +411,37 @@ private slots:
         QCOMPARE(item->text(1), QString::number(row + 1));  // where the point is now
         activate(item);
         QCOMPARE(selectedNames(), Names{QStringLiteral("far")});
+    }
+
+    // A new row has no coordinates yet: the plan stays where it was and the status bar
+    // says why it does not show the row.
+    void anInsertedRowLeavesThePlanWhereItWas() {
+        m_frame->view()->OnRowPicked(3);
+        const WorldWindow before = drawing()->viewport().window();
+        m_frame->commandAction(ID_LIST_INSERT_ROW)->trigger();
+        QCOMPARE(m_frame->view()->list()->currentIndex().row(), 4);
+        const WorldWindow after = drawing()->viewport().window();
+        QCOMPARE(after.minY, before.minY);
+        QCOMPARE(after.maxX, before.maxX);
+        QVERIFY2(m_frame->statusBar()->currentMessage().contains(QStringLiteral("第 5 行没有坐标")),
+                 qPrintable(m_frame->statusBar()->currentMessage()));
+    }
+
+    // Each problem is shown whole: its column is as wide as its longest text.
+    void theProblemColumnFitsItsText() {
+        // A long name makes the messages about its point long.
+        table().setText(table().FindPointRow("far"), ColName,
+                        "far-" + std::string(60, 'W') + "-away");
+        QTest::mouseClick(button(QStringLiteral("检查(&K)")), Qt::LeftButton);
+        auto* list = panel()->findChild<QTreeWidget*>();
+        int widest = 0;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            widest = std::max(
+                widest, list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(3)));
+        QVERIFY(widest > 0);
+        QVERIFY2(
+            list->header()->sectionSize(3) >= widest,
+            qPrintable(QStringLiteral("%1 < %2").arg(list->header()->sectionSize(3)).arg(widest)));
     }
 
     void anEntryWhosePointIsGoneOrHiddenSaysSo() {

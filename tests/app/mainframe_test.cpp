@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -17,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 
+#include <functional>
+
+#include "checkpanel.h"
 #include "columns.h"
 #include "commandids.h"
 #include "corvanedoc.h"
@@ -392,13 +397,30 @@ private slots:
         QCOMPARE(idle->text(), QStringLiteral("就绪"));
         for (const char* pane : {"CAP", "NUM", "SCRL"})
             QVERIFY(m_frame->statusBar()->findChild<QLabel*>(QString::fromLatin1(pane)));
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane"));
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane[*]"));
 
         const QString file = writeSurvey("caption.ept");
         QVERIFY(m_frame->openFile(file));
         QCOMPARE(m_frame->windowTitle(),
-                 QStringLiteral("Tessaly - Corvane [ %1 ]").arg(QDir::toNativeSeparators(file)));
+                 QStringLiteral("Tessaly - Corvane [ %1 ][*]").arg(QDir::toNativeSeparators(file)));
         QVERIFY(!table().isModified());
+        // The window system marks a table not saved, as it does in every program.
+        struct Step {
+            const char* what;
+            std::function<void()> run;
+            bool modified;
+        };
+        const Step steps[] = {
+            {"edited", [&] { table().setText(0, ColRemark, "x"); }, true},
+            {"undone", [&] { trigger(ID_EDIT_UNDO); }, false},
+            {"redone", [&] { trigger(ID_EDIT_REDO); }, true},
+            {"saved", [&] { table().markSaved(); }, false},
+        };
+        QVERIFY(!m_frame->isWindowModified());
+        for (const Step& step : steps) {
+            step.run();
+            QVERIFY2(m_frame->isWindowModified() == step.modified, step.what);
+        }
         // The recent-file list names it first.
         QCOMPARE(m_settings->recentFiles().value(0), QFileInfo(file).absoluteFilePath());
         QStringList items = itemsOf(m_frame->fileMenu());
@@ -584,6 +606,63 @@ private slots:
             QCOMPARE(QString::fromStdString(table().undoLabel()), lastStep);
     }
 
+    void undoTakesTheSelectionBackWithTheMovedRow_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<int>("movedTo");
+        QTest::newRow("down") << int(ID_LIST_MOVE_DOWN) << 1 << 2;
+        QTest::newRow("up") << int(ID_LIST_MOVE_UP) << 1 << 0;
+        QTest::newRow("first") << int(ID_LIST_MOVE_FIRST) << 2 << 0;
+        QTest::newRow("last") << int(ID_LIST_MOVE_LAST) << 0 << 2;
+    }
+    // The selection stays with the moved point through undo and redo.
+    void undoTakesTheSelectionBackWithTheMovedRow() {
+        QFETCH(int, command);
+        QFETCH(int, clicked);
+        QFETCH(int, movedTo);
+        importAndFocusTheTable();
+        clickRow(clicked);
+        const QString moved = names().at(clicked);
+        CListCtrlEx* list = m_frame->view()->list();
+        auto selected = [&] {
+            QStringList out;
+            for (const QModelIndex& index : list->selectionModel()->selectedRows())
+                out.append(text(table(), index.row(), ColName));
+            return out;
+        };
+        const struct {
+            int step;
+            int row;
+        } steps[] = {{command, movedTo}, {ID_EDIT_UNDO, clicked}, {ID_EDIT_REDO, movedTo}};
+        for (const auto& step : steps) {
+            trigger(step.step);
+            QCOMPARE(names().at(step.row), moved);
+            QCOMPARE(selected(), QStringList{moved});
+            QCOMPARE(m_frame->view()->selectionMark(), step.row);
+            QCOMPARE(list->currentIndex().row(), step.row);
+        }
+    }
+
+    // Another table starts at its top, wherever the list was scrolled to.
+    void anImportShowsTheTopOfTheTable() {
+        PointTable source;
+        std::vector<Row> rows;
+        for (int r = 0; r < 300; ++r)
+            rows.push_back(rowOf({.name = "P" + std::to_string(r), .north = r, .east = r}));
+        source.replaceAll(std::move(rows), {});
+        const QString file = path("long.ept");
+        QVERIFY(exportTable(source, ExportType::Ept, localPath(file)));
+        QVERIFY(m_frame->document()->importFile(file, PointFileFormat::Ept));
+        CListCtrlEx* list = m_frame->view()->list();
+        list->scrollToBottom();
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        QVERIFY(m_frame->document()->importFile(file, PointFileFormat::Ept));
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        list->scrollToBottom();
+        trigger(ID_EDIT_UNDO);  // back to the first import: another table again
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+    }
+
     void keysAfterAClickMoveTheMark() {
         importAndFocusTheTable();
         clickRow(0);
@@ -731,7 +810,7 @@ private slots:
                 break;
             case New:
                 QCOMPARE(table().rowCount(), 0);
-                QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane"));
+                QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane[*]"));
                 break;
             default:
                 QTRY_VERIFY(m_frame->windowTitle().contains(QStringLiteral("second.ept")));
@@ -772,7 +851,7 @@ private slots:
         trigger(ID_EDIT_UNDO);
         QCOMPARE(m_frame->windowTitle(), first);
         trigger(ID_EDIT_UNDO);
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane"));
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane[*]"));
         trigger(ID_EDIT_REDO);
         QCOMPARE(m_frame->windowTitle(), first);
     }
@@ -801,10 +880,59 @@ private slots:
         QCOMPARE(boxes.seen().size(), size_t(1));
         QCOMPARE(table().rowCount(), rows);
         if (rows == 0) {
-            QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane"));
+            QCOMPARE(m_frame->windowTitle(), QStringLiteral("Tessaly - Corvane[*]"));
             QVERIFY(!table().isModified());
             QVERIFY(table().otherLines().empty());
         }
+    }
+
+    void anotherTableEmptiesTheCheckList_data() {
+        QTest::addColumn<bool>("import");
+        QTest::newRow("an import") << true;
+        QTest::newRow("a new table") << false;
+    }
+    // The check list belongs to the table checked: another table shows none of it, and
+    // undoing back to the checked table shows it again.
+    void anotherTableEmptiesTheCheckList() {
+        QFETCH(bool, import);
+        const QString second = writeSurvey("second.ept");
+        importSurvey();
+        table().setText(1, ColName, "");  // a point without a name
+        table().markSaved();
+        auto* panel = m_frame->findChild<CheckPanel*>();
+        auto* list = panel->findChild<QTreeWidget*>();
+        auto* summary = panel->findChild<QLabel*>(QStringLiteral("CheckSummary"));
+        panel->refresh();
+        QVERIFY(!panel->entries().empty());
+        const QString checked = summary->text();
+        auto shownItems = [&] {
+            int shown = 0;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                shown += list->topLevelItem(i)->isHidden() ? 0 : 1;
+            return shown;
+        };
+        QCOMPARE(shownItems(), static_cast<int>(panel->entries().size()));
+        auto rowTexts = [&] {
+            QStringList rows;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                rows.append(list->topLevelItem(i)->text(1));
+            return rows;
+        };
+        const QStringList rows = rowTexts();
+
+        if (import)
+            QVERIFY(m_frame->document()->importFile(second, PointFileFormat::Ept));
+        else
+            trigger(ID_FILE_NEW);
+        QVERIFY(panel->entries().empty());
+        QCOMPARE(shownItems(), 0);
+        QVERIFY(summary->text().isEmpty());
+
+        trigger(ID_EDIT_UNDO);
+        QVERIFY(!panel->entries().empty());
+        QCOMPARE(shownItems(), static_cast<int>(panel->entries().size()));
+        QVERIFY(summary->text().startsWith(checked));
+        QCOMPARE(rowTexts(), rows);  // each entry still at its point
     }
 
     void importAsksBeforeReplacingChanges() {
@@ -925,7 +1053,7 @@ private slots:
         QCoreApplication::sendEvent(m_frame.get(), &drop);
         QTRY_COMPARE(table().rowCount(), 3);
         QCOMPARE(m_frame->windowTitle(),
-                 QStringLiteral("Tessaly - Corvane [ %1 ]").arg(QDir::toNativeSeparators(file)));
+                 QStringLiteral("Tessaly - Corvane [ %1 ][*]").arg(QDir::toNativeSeparators(file)));
     }
 
     void aFailedImportLeavesEverythingAsItWas() {

@@ -1,11 +1,15 @@
 #include "settings.h"
 
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "chineselocale.h"
 #include "corvaneapp.h"
 
 namespace corvane {
@@ -152,6 +156,20 @@ private slots:
         QVERIFY2(box.button(QMessageBox::Yes)->text().contains(u'是'),
                  qPrintable(box.button(QMessageBox::Yes)->text()));
         QVERIFY(box.button(QMessageBox::No)->text().contains(u'否'));
+    }
+
+    // The file dialogs name folders and file types in Chinese under any system locale:
+    // the word Qt's translation lacks comes from the program's own.
+    void fileDialogWordsReadInChinese() {
+        QVERIFY(CCorvaneApp::loadTranslations(*QCoreApplication::instance()));
+        const QLocale before;
+        useChineseLocale();
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QTemporaryDir dir;
+        QCOMPARE(QFileIconProvider().type(QFileInfo(dir.path())), QStringLiteral("文件夹"));
+        // Qt's own translation still answers for the rest.
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
+        QLocale::setDefault(before);
     }
 
     // The system's name as it was shown when chosen, and the system's own text for a

@@ -125,6 +125,8 @@ private slots:
     void panOutsideTheAreaWaitsForTheMouseToComeBack();
     void wheelZoomsAboutTheCentre();
     void rightDoubleClickFits();
+    void rowsWithoutCoordinatesKeepTheView_data();
+    void rowsWithoutCoordinatesKeepTheView();
     void doubleClickPicksTheUpperRow();
     void ctrlDoubleClickDeletesThePointUndoably();
     void ctrlDragDeletesThePointsInTheBox_data();
@@ -295,6 +297,47 @@ void DrawingAreaTest::rightDoubleClickFits() {
     QCOMPARE(m_area->viewport().window().minY, 0.0);
     QCOMPARE(m_area->viewport().window().maxX, 300.0);
     QCOMPARE(m_table->rowCount(), 6);
+}
+
+void DrawingAreaTest::rowsWithoutCoordinatesKeepTheView_data() {
+    QTest::addColumn<QString>("north");
+    QTest::addColumn<QString>("east");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("a new empty row") << ""
+                                     << "" << false;
+    QTest::newRow("north not a number") << "北"
+                                        << "5000" << false;
+    QTest::newRow("east empty") << "9000"
+                                << "" << false;
+    QTest::newRow("both numbers") << "9000"
+                                  << "5000" << true;
+}
+
+// Showing a row pans to it only when it has a position, and a fit takes in only the
+// rows that have one: a row read as (0, 0) does not drag the plan to the origin.
+void DrawingAreaTest::rowsWithoutCoordinatesKeepTheView() {
+    QFETCH(QString, north);
+    QFETCH(QString, east);
+    QFETCH(bool, placed);
+    // Far from the origin, so that (0, 0) lies outside the fit.
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        m_table->setText(r, ColEast,
+                         std::to_string(std::stoi(std::string(m_table->text(r, ColEast))) + 3000));
+    m_area->fitAll();
+    const WorldWindow fitted = m_area->viewport().window();
+    m_table->insertRow(2);
+    m_table->setText(2, ColNorth, north.toStdString());
+    m_table->setText(2, ColEast, east.toStdString());
+    QSignalSpy notes(m_area, &DrawingArea::statusNote);
+    m_area->showRow(2);
+    const WorldWindow shown = m_area->viewport().window();
+    QCOMPARE(shown.minY == fitted.minY && shown.minX == fitted.minX, !placed);
+    QCOMPARE(notes.size(), placed ? 0 : 1);
+    if (!placed)
+        QVERIFY(notes[0][0].toString().contains(QStringLiteral("第 3 行没有坐标")));
+    m_area->fitAll();
+    const WorldWindow refitted = m_area->viewport().window();
+    QCOMPARE(refitted.minY == fitted.minY && refitted.maxX == fitted.maxX, !placed);
 }
 
 void DrawingAreaTest::doubleClickPicksTheUpperRow() {

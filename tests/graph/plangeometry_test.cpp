@@ -96,11 +96,20 @@ TEST(PlanGeometry, ReadsPositionsLeniently) {
     EXPECT_DOUBLE_EQ(points[1].north, 0);
     EXPECT_DOUBLE_EQ(points[1].east, 0);
     EXPECT_DOUBLE_EQ(points[2].east, 7);
+    // Only A has both coordinates; the rows read as 0 stay out of the extent.
+    EXPECT_TRUE(tracked.geometry.placed(0));
+    EXPECT_FALSE(tracked.geometry.placed(1));
+    EXPECT_FALSE(tracked.geometry.placed(2));
     const WorldWindow b = *tracked.geometry.bounds();
     EXPECT_DOUBLE_EQ(b.minY, -300);
-    EXPECT_DOUBLE_EQ(b.maxY, 7);
-    EXPECT_DOUBLE_EQ(b.minX, 0);
+    EXPECT_DOUBLE_EQ(b.maxY, -300);
+    EXPECT_DOUBLE_EQ(b.minX, 12.5);
     EXPECT_DOUBLE_EQ(b.maxX, 12.5);
+    // A row given its coordinates joins it.
+    t.setText(2, ColNorth, "-4");
+    const WorldWindow grown = *tracked.synced().bounds();
+    EXPECT_DOUBLE_EQ(grown.maxY, 7);
+    EXPECT_DOUBLE_EQ(grown.minX, -4);
 }
 
 TEST(PlanGeometry, EachDistinctSegmentOnceInTheOrderOfItsFirstRow) {

@@ -4,6 +4,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -234,6 +235,83 @@ private slots:
         QCOMPARE(rowAtWorld(60, 10.5), 1);
         table.removeRows({0});
         QCOMPARE(rowAtWorld(60, 10.5), 0);
+    }
+
+    void wheelZoomsOnlyOnAVerticalTurn_data() {
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("turned away") << QPoint(0, 120) << 0.75;
+        QTest::newRow("a small turn back") << QPoint(0, -15) << 1.5;
+        QTest::newRow("sideways") << QPoint(120, 0) << 1.0;
+        QTest::newRow("the end of a touchpad gesture") << QPoint(0, 0) << 1.0;
+    }
+
+    void wheelZoomsOnlyOnAVerticalTurn() {
+        QFETCH(QPoint, angle);
+        QFETCH(double, factor);
+        PointTable table;
+        table.replaceAll(stakesAndPoints(), {});
+        ProfileView view(table);
+        view.resize(600, 300);
+        view.fitAll();
+        const double before = view.viewport().metresPerPixel();
+        QWheelEvent event(QPointF(300, 150), QPointF(300, 150), QPoint(), angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &event);
+        QCOMPARE(view.viewport().metresPerPixel(), before * factor);
+        // What it does not use goes on to the parent.
+        QCOMPARE(event.isAccepted(), factor != 1.0);
+    }
+
+    void newMileagesRefitASectionShownWhole_data() {
+        QTest::addColumn<bool>("zoomedIn");
+        QTest::addColumn<int>("rowsChanged");
+        QTest::addColumn<bool>("refits");
+        QTest::newRow("calculated, shown whole") << false << 4 << true;
+        QTest::newRow("calculated, zoomed into a part") << true << 4 << false;
+        QTest::newRow("one distance edited") << false << 1 << false;
+    }
+
+    // The calculation (or any command giving most rows new distances) shows the new
+    // section whole when the view held the old one, and leaves a view the user zoomed
+    // into alone.
+    void newMileagesRefitASectionShownWhole() {
+        QFETCH(bool, zoomedIn);
+        QFETCH(int, rowsChanged);
+        QFETCH(bool, refits);
+        PointTable table;
+        std::vector<Row> rows;
+        for (int r = 0; r < 4; ++r)
+            rows.push_back(rowOf({.name = std::to_string(r), .height = "10", .distance = r * 100}));
+        table.replaceAll(std::move(rows), {});
+        ProfileView view(table);
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.grab();
+        if (zoomedIn) {
+            for (int i = 0; i < 3; ++i) {
+                QWheelEvent in(QPointF(300, 150), QPointF(300, 150), QPoint(), QPoint(0, 120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(&view, &in);
+            }
+        }
+        const double left = view.viewport().leftDistance();
+        const double right = view.viewport().rightDistance();
+        {
+            PointTable::Command command(table, "计算");
+            for (int r = 0; r < rowsChanged; ++r)
+                table.setText(r, ColDistance, std::to_string(2000 + 1000 * r));
+        }
+        view.grab();
+        const double maxDistance = 2000 + 1000 * (rowsChanged - 1);
+        const bool showsAll = view.viewport().leftDistance() <= 2000 &&
+                              view.viewport().rightDistance() >= maxDistance;
+        QCOMPARE(showsAll, refits);
+        if (!refits) {
+            QCOMPARE(view.viewport().leftDistance(), left);
+            QCOMPARE(view.viewport().rightDistance(), right);
+        }
     }
 
     void exportsPngAndSvg() {
