@@ -1,6 +1,7 @@
 #include "celleditordelegate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStyle>
@@ -113,7 +114,10 @@ QWidget* CellEditorDelegate::createEditor(QWidget* parent, const QStyleOptionVie
             combo->addItems(*info->pChoices);
         combo->setCurrentIndex(initialChoice(info->pChoices, text, m_list->typedText()));
         auto* self = const_cast<CellEditorDelegate*>(this);
-        connect(combo, &CListCellCombo::closedUp, self, [self, combo] { self->finish(combo); });
+        connect(combo, &CListCellCombo::closedUp, self, [self, combo, row, column] {
+            if (self->finish(combo) && combo->tabbed() != 0)
+                self->m_list->editNeighbourCell(row, column, combo->tabbed() > 0);
+        });
         editor = combo;
     }
     m_list->editorOpened(editor);
@@ -178,6 +182,12 @@ bool CellEditorDelegate::finish(QWidget* editor) {
 
 bool CellEditorDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::FocusOut && QApplication::activeWindow() &&
+        !QApplication::activeWindow()->isVisible()) {
+        // A drop-down's list that has just closed may still be made active by the
+        // platform; that is no focus loss and must not end the edit that followed it.
+        return true;
+    }
     if (editor && event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (ownsKey(editor, *key)) {

@@ -29,6 +29,8 @@ private slots:
 
     void tabStoresAndEditsTheNeighbourCell_data();
     void tabStoresAndEditsTheNeighbourCell();
+    void tabInADropDownPicksAndMovesOn_data();
+    void tabInADropDownPicksAndMovesOn();
     void eachCellOfARunIsOneStep();
     void enterStoresAndMovesDown_data();
     void enterStoresAndMovesDown();
@@ -150,6 +152,41 @@ void ListCtrlExKeysTest::tabStoresAndEditsTheNeighbourCell() {
     QVERIFY(next->hasFocus());
     QCOMPARE(m_list->currentIndex(), cell(nextRow, nextColumn));
     QCOMPARE(m_list->selectionModel()->selectedRows(), QModelIndexList{cell(nextRow, 0)});
+}
+
+void ListCtrlExKeysTest::tabInADropDownPicksAndMovesOn_data() {
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<int>("nextColumn");
+    QTest::newRow("Tab") << false << int(ColCrossing);
+    QTest::newRow("Shift+Tab") << true << int(ColOffset);
+}
+
+void ListCtrlExKeysTest::tabInADropDownPicksAndMovesOn() {
+    QFETCH(bool, back);
+    QFETCH(int, nextColumn);
+    m_list->setCurrentIndex(cell(1, ColPointType));
+    QTest::keyClick(m_list, Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(m_list->openEditor());
+    QVERIFY(combo);
+    QVERIFY(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(m_list->openEditor()));
+    QCOMPARE(text(1, ColPointType), QStringLiteral("J桩"));
+    QCOMPARE(m_list->currentIndex(), cell(1, nextColumn));
+    // The closed list reports nothing more once its edit has moved on.
+    QCoreApplication::processEvents();
+    QVERIFY(qobject_cast<QLineEdit*>(m_list->openEditor()));
+    QTest::keyClicks(m_list->openEditor(), QStringLiteral("x"));
+    QTest::keyClick(m_list->openEditor(), Qt::Key_Return);
+    QCOMPARE(text(1, nextColumn), QStringLiteral("x"));
+    m_table->undo();
+    QCOMPARE(text(1, nextColumn), QString());
+    m_table->undo();
+    QCOMPARE(text(1, ColPointType),
+             QString::fromUtf8(kOrdinaryPoint.data(), kOrdinaryPoint.size()));
+    QVERIFY(!m_table->canUndo());
 }
 
 void ListCtrlExKeysTest::eachCellOfARunIsOneStep() {
