@@ -32,7 +32,7 @@ int findTypedChoice(const QStringList& choices, const QString& typed) {
         return -1;
     for (int i = 0; i < choices.size(); ++i) {
         if (choices[i].startsWith(typed, Qt::CaseInsensitive))
-            return static_cast<int>(i);
+            return i;
     }
     return -1;
 }
