@@ -41,7 +41,10 @@ bool holdsSeparator(const QString& text) {
 // makes current when the list gets the focus is not picked.
 class StakeList : public QTableWidget {
 public:
-    StakeList(SelectionMark& mark, QWidget* parent) : QTableWidget(0, 3, parent), m_mark(mark) {}
+    StakeList(SelectionMark& mark, QWidget* parent) : QTableWidget(0, 3, parent), m_mark(mark) {
+        // Tab leaves the list for the fields beside it; the arrow keys move in it.
+        setTabKeyNavigation(false);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -79,8 +82,9 @@ CLinePointSelectDlg::CLinePointSelectDlg(PointTable& table, QWidget* parent)
     m_list->setMinimumSize(330, 300);
     connect(m_list, &QTableWidget::itemChanged, this, &CLinePointSelectDlg::onItemChanged);
 
-    auto* deleteButton = new QPushButton(QStringLiteral("删除点(&D)"), this);
-    auto* startLabel = new QLabel(QStringLiteral("起始里程"), this);
+    // Each access key is unique in the dialog: 下移 has D, so deleting takes R.
+    auto* deleteButton = new QPushButton(QStringLiteral("删除点(&R)"), this);
+    auto* startLabel = new QLabel(QStringLiteral("起始里程(&S)"), this);
     m_startEdit = new QLineEdit(QStringLiteral("0"), this);
     startLabel->setBuddy(m_startEdit);
     auto* upButton = new QPushButton(QStringLiteral("上移(&U)"), this);

@@ -4,13 +4,16 @@
 
 #include "cellpainter.h"
 
+class QKeyEvent;
+
 namespace corvane {
 
 class CListCtrlEx;
 
 /// Opens the editor a column asks for (a text edit or a drop-down list) over a cell of
-/// a CListCtrlEx and hands the finished text back to it. Enter and every focus loss
-/// store the text, Escape cancels a text edit, and closing the drop-down ends its edit.
+/// a CListCtrlEx and hands the finished text back to it. Enter, Tab and every focus
+/// loss store the text, Escape cancels a text edit, and closing the drop-down ends its
+/// edit. The window's shortcuts other than those of editing store the text and run.
 class CellEditorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -32,7 +35,10 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    void finish(QWidget* editor);
+    static int initialChoice(const QStringList* choices, const QString& text, const QString& typed);
+    /// Stores and closes `editor` when it is the list's open one.
+    bool finish(QWidget* editor);
+    bool keyPressed(QWidget* editor, const QKeyEvent& key);
 
     CListCtrlEx* m_list;
     mutable CellPainter m_painter;

@@ -27,4 +27,14 @@ int findInitialChoice(const QStringList& choices, const QString& text) {
     return -1;
 }
 
+int findTypedChoice(const QStringList& choices, const QString& typed) {
+    if (typed.isEmpty())
+        return -1;
+    for (int i = 0; i < choices.size(); ++i) {
+        if (choices[i].startsWith(typed, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
 }  // namespace corvane

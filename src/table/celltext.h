@@ -17,4 +17,8 @@ QString refusedCellTextMessage();
 /// and then the first. -1 when `text` is empty or no choice begins with it.
 int findInitialChoice(const QStringList& choices, const QString& text);
 
+/// The choice a key typed on a drop-down cell picks: the first, top down, that begins
+/// with `typed`, ignoring letter case; -1 when none does.
+int findTypedChoice(const QStringList& choices, const QString& typed);
+
 }  // namespace corvane

@@ -73,6 +73,50 @@ bool CListCtrlEx::BeginCellEdit(int row, int column) {
     return edit(index, AllEditTriggers, nullptr);
 }
 
+bool CListCtrlEx::isColumnEditable(int column) const {
+    const tagSUBITEMINFO* info = subItemInfo(column);
+    return info && info->nEditKind != kNotEditable && !isColumnHidden(column) &&
+           columnWidth(column) >= 5;
+}
+
+bool CListCtrlEx::editNeighbourCell(int row, int column, bool forward) {
+    if (!model())
+        return false;
+    const QHeaderView* header = horizontalHeader();
+    const int columns = header->count();
+    const int rows = model()->rowCount();
+    const int step = forward ? 1 : -1;
+    int position = header->visualIndex(column);
+    if (position < 0)
+        return false;
+    // At most one full round of every cell: a row without editable cells is passed.
+    for (long long left = static_cast<long long>(columns) * rows; left > 0; --left) {
+        position += step;
+        if (position < 0 || position >= columns) {
+            row += step;
+            if (row < 0 || row >= rows)
+                return false;
+            position = forward ? 0 : columns - 1;
+        }
+        const int candidate = header->logicalIndex(position);
+        if (isColumnEditable(candidate)) {
+            moveToCell(row, candidate);
+            return BeginCellEdit(row, candidate);
+        }
+    }
+    return false;
+}
+
+void CListCtrlEx::moveToCell(int row, int column) {
+    const QModelIndex index = model() ? model()->index(row, column) : QModelIndex();
+    if (!index.isValid())
+        return;
+    m_mark.set(index);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
 void CListCtrlEx::OnEndLabelEdit(int row, int column, const QString& text) {
     const QModelIndex index = model() ? model()->index(row, column) : QModelIndex();
     if (!index.isValid())
@@ -183,7 +227,29 @@ void CListCtrlEx::mousePressEvent(QMouseEvent* event) {
     m_mark.mousePressed(*this, event->position().toPoint());
 }
 
+bool CListCtrlEx::editByTyping(const QKeyEvent* event) {
+    // As in a spreadsheet, a character typed on a cell starts its edit with that
+    // character; Space keeps toggling check boxes and commands keep their keys.
+    const QString typed = event->text();
+    const Qt::KeyboardModifiers commandKeys =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (m_pOpenEditor || typed.isEmpty() || !typed.front().isPrint() || typed.front().isSpace() ||
+        (event->modifiers() & commandKeys))
+        return false;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !isColumnEditable(current.column()))
+        return false;
+    m_strTyped = typed;
+    const bool opened = BeginCellEdit(current.row(), current.column());
+    m_strTyped.clear();
+    return opened;
+}
+
 void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
+    if (editByTyping(event)) {
+        event->accept();
+        return;
+    }
     const QModelIndex before = currentIndex();
     QTableView::keyPressEvent(event);
     m_mark.keyPressed(*this, before);

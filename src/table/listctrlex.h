@@ -20,7 +20,9 @@ struct tagSUBITEMINFO {
 
 /// A table whose cells are edited in place: a check box in the first column, whole
 /// rows selected, and per column no editor, a text edit or a drop-down list, opened by
-/// a double-click. Before an editor opens, `cellEditing` lets the owner adjust the
+/// a double-click, F2 or a typed character. Tab and Shift+Tab in an editor go on to the
+/// next or previous editable cell, Enter in a text edit to the cell below. Before an
+/// editor opens, `cellEditing` lets the owner adjust the
 /// column's choices; when an editor ends with a changed text, the list stores it,
 /// keeps the former text in m_strPrevText and emits `cellChanged`. Over a
 /// PointTableModel, storing and everything the owner does on `cellChanged` form one
@@ -44,6 +46,14 @@ public:
     /// Opens the editor of cell (row, column) as a double-click would; false when the
     /// column has no editor or the cell cannot be shown.
     bool BeginCellEdit(int row, int column);
+    /// Whether the cells of `column` open an editor: it has one and is wide enough.
+    bool isColumnEditable(int column) const;
+    /// Opens the editor of the next editable cell after (row, column) in the order the
+    /// columns are shown, going on to the following row; `forward` false goes back.
+    /// False when there is no such cell.
+    bool editNeighbourCell(int row, int column, bool forward);
+    /// Makes (row, column) the current cell, its row alone selected and marked.
+    void moveToCell(int row, int column);
     /// Stores `text` in the cell and remembers the former text in m_strPrevText.
     void OnEndLabelEdit(int row, int column, const QString& text);
 
@@ -72,6 +82,8 @@ public:
     void notifyCellEditing(int row, int column);
     void editorOpened(QWidget* editor);
     void endCellEdit(int row, int column, const QString& text, const QString& initText);
+    /// The character whose key opened the editor being made, else empty.
+    const QString& typedText() const { return m_strTyped; }
 
 public slots:
     /// Reports a refused text in the status bar.
@@ -101,9 +113,11 @@ protected:
 private:
     bool onCheckBox(const QPoint& point, int* row) const;
     void takeFocusBeforeScrolling();
+    bool editByTyping(const QKeyEvent* event);
 
     std::vector<tagSUBITEMINFO> m_aSubItemInfo;
     QPointer<QWidget> m_pOpenEditor;
+    QString m_strTyped;
     SelectionMark m_mark;
     bool m_bSwallowRelease = false;
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSlider>
 #include <QTableWidget>
@@ -497,6 +498,53 @@ private slots:
         dialog.accept();
         QCOMPARE(text(table, 0, ColSegmentStart), QString());
         QVERIFY(table.linePoints().empty());
+    }
+
+    void lineDialogTabLeavesTheStakeList() {
+        PointTable table;
+        fillLine(table);
+        CLinePointSelectDlg dialog(table);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.list()->setFocus(Qt::TabFocusReason);
+        dialog.list()->setCurrentCell(0, 0);
+        QTest::keyClick(dialog.list(), Qt::Key_Tab);
+        QVERIFY(!dialog.list()->hasFocus());
+        QCOMPARE(dialog.list()->currentRow(), 0);
+        for (int tabs = 1; tabs < 4 && !dialog.startMileageEdit()->hasFocus(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(dialog.startMileageEdit()->hasFocus());
+        // And back again the other way.
+        for (int tabs = 0; tabs < 4 && !dialog.list()->hasFocus(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(dialog.list()->hasFocus());
+    }
+
+    void lineDialogAccessKeysAreUniqueAndLabelsLeadToTheirFields() {
+        PointTable table;
+        fillLine(table);
+        CLinePointSelectDlg dialog(table);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QStringList keys;
+        for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+            keys.append(QKeySequence::mnemonic(b->text()).toString());
+        int labels = 0;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;  // the problem line, shown only with a problem
+            ++labels;
+            const QKeySequence key = QKeySequence::mnemonic(label->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(label->text()));
+            QVERIFY2(label->buddy(), qPrintable(label->text()));
+            keys.append(key.toString());
+            dialog.list()->setFocus();
+            QTest::keyClick(&dialog, key[0].key(), key[0].keyboardModifiers());
+            QVERIFY2(label->buddy()->hasFocus(), qPrintable(label->text()));
+        }
+        QVERIFY(labels > 0);
+        QVERIFY(!keys.contains(QString()));
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     }
 };
 

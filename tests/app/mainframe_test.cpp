@@ -821,23 +821,26 @@ private slots:
         }
     }
 
-    void ctrlKeysInAnOpenEditorGoToTheEditor() {
+    void ctrlKeysInAnOpenEditor() {
         importSurvey();
-        m_dialogs.answers.push_back(FileChoice{writeSurvey("second.ept"), 1});
         QLineEdit* edit = typeIntoACell(QStringLiteral("typed"));
         QVERIFY(edit);
-        test::MessageBoxAnswerer boxes({QMessageBox::Yes});
-        for (Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_S})
-            QTest::keyClick(edit, key, Qt::ControlModifier);
-        QTest::qWait(20);
-        QVERIFY(boxes.seen().empty());
-        QVERIFY(m_dialogs.filtersAsked.isEmpty());
-        QCOMPARE(m_frame->view()->list()->openEditor(), edit);
-        QCOMPARE(edit->text(), QStringLiteral("typed"));
-        // Ctrl+Z undoes the typing in the editor, not a step of the table.
+        // Ctrl+Z and Ctrl+Y undo and redo the typing in the editor, not steps of the table.
         QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(edit->text() != QStringLiteral("typed"));
+        QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("typed"));
+        QCOMPARE(m_frame->view()->list()->openEditor(), edit);
         QCOMPARE(QString::fromStdString(table().undoLabel()), QStringLiteral("导入"));
+
+        // A command of the window stores the cell first, as a spreadsheet does: Ctrl+N
+        // then asks about the typing it would throw away.
+        test::MessageBoxAnswerer boxes({QMessageBox::No});
+        QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(boxes.seen().size(), size_t(1));
+        QCOMPARE(boxes.seen().front().text, QStringLiteral("当前数据尚未导出，是否放弃修改？"));
+        QVERIFY(!m_frame->view()->list()->openEditor());
+        QCOMPARE(text(table(), 1, ColRemark), QStringLiteral("typed"));
         QCOMPARE(table().rowCount(), 3);
     }
 

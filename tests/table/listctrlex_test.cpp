@@ -166,6 +166,9 @@ void ListCtrlExTest::textEditEnds() {
             break;
         case 3:
             QTest::keyClick(edit, Qt::Key_Tab);
+            // Tab goes on to the next cell's editor; leave that one untouched.
+            QVERIFY(m_list->openEditor() && m_list->openEditor() != edit);
+            QTest::keyClick(m_list->openEditor(), Qt::Key_Escape);
             break;
     }
     QVERIFY(!m_list->openEditor());
