@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -242,6 +243,12 @@ bool CListCtrlEx::editByTyping(const QKeyEvent* event) {
     m_strTyped = typed;
     const bool opened = BeginCellEdit(current.row(), current.column());
     m_strTyped.clear();
+    // The view selects a new line editor's text whole, which the next key would
+    // replace: the typed character stays, the caret after it.
+    if (auto* line = qobject_cast<QLineEdit*>(m_pOpenEditor.data()); opened && line) {
+        line->deselect();
+        line->end(false);
+    }
     return opened;
 }
 

@@ -247,13 +247,13 @@ void ListCtrlExKeysTest::typingOnACellOpensItsEditor_data() {
 
     const int none = Qt::NoModifier;
     QTest::newRow("letter replaces the text") << int(ColRemark) << 'a' << none << "a"
-                                              << "a";
+                                              << "a9";
     QTest::newRow("digit on a number column") << int(ColHeight) << '7' << none << "7"
-                                              << "7";
+                                              << "79";
     QTest::newRow("capital letter") << int(ColName) << 'K' << none << "K"
-                                    << "K";
+                                    << "K9";
     QTest::newRow("refused comma keeps the text") << int(ColRemark) << ',' << none << "R1"
-                                                  << "R1";
+                                                  << "R19";
     QTest::newRow("drop-down picks the first choice it begins")
         << int(ColPointType) << 'z' << none << "Z桩"
         << "Z桩";
@@ -283,6 +283,9 @@ void ListCtrlExKeysTest::typingOnACellOpensItsEditor() {
     } else if (auto* edit = qobject_cast<QLineEdit*>(m_list->openEditor())) {
         QCOMPARE(edit->text(), shown);
         QVERIFY(edit->hasFocus());
+        // The next key goes on after the first, as in a spreadsheet.
+        QTest::keyClick(edit, '9');
+        QCOMPARE(edit->text(), shown + QLatin1Char('9'));
         QTest::keyClick(edit, Qt::Key_Return);
     } else {
         auto* combo = qobject_cast<QComboBox*>(m_list->openEditor());
