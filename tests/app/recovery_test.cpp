@@ -321,6 +321,9 @@ private slots:
     // (where the file system has no unnamed files); the next editor clears it, and
     // nothing else.
     void aCopyHalfWrittenByAKilledEditorGoesAtStart() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps no lock on a copy being written to tell an abandoned one by");
+#endif
         QVERIFY(QDir().mkpath(m_folder));
         const QStringList names = {QStringLiteral(".corvane-1-0000abcd.cvr.corvane-abcdefghi"),
                                    QStringLiteral("notes.txt")};
