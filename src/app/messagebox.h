@@ -6,7 +6,9 @@ class QWidget;
 
 namespace corvane {
 
-// The application's message boxes, all titled "Corvane".
+// The application's message boxes, all titled "Corvane". Details of more than ten
+// lines show their first ten in the box and the whole list, scrolling, behind the
+// box's details button, so that a box never outgrows the screen.
 
 /// A question with Yes and No, No the default; true on Yes.
 bool askYesNo(QWidget* parent, const QString& text, const QString& details = QString());

@@ -79,6 +79,36 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("merged"))));
     }
 
+    // Two 3,000-point surveys sharing 2,000 names, half of them placed elsewhere: the
+    // report is far longer than a screen.
+    void aLongReportScrollsInsideABoxThatFits() {
+        QByteArray first = "title,a\n";
+        QByteArray second = "title,a\n";
+        for (int i = 1; i <= 3000; ++i) {
+            first += "P" + QByteArray::number(i) + ",1,1,,,,,,,,,,,,,,\n";
+            const int j = i + 1000;
+            second += "P" + QByteArray::number(j) + (j % 2 ? ",1,1" : ",2,2") + ",,,,,,,,,,,,,,\n";
+        }
+        write(QStringLiteral("first.ept"), first);
+        write(QStringLiteral("second.ept"), second);
+        CFileMerageDlg dialog(m_dialogs);
+        dialog.firstEdit()->setText(path(QStringLiteral("first.ept")));
+        dialog.secondEdit()->setText(path(QStringLiteral("second.ept")));
+        m_dialogs.answers.push_back(FileChoice{path(QStringLiteral("merged.ept")), 1});
+        test::MessageBoxAnswerer boxes;
+        dialog.OnMerge();  // the answerer checks that the box fits the screen
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("两个数据文件合并成果！")});
+        const QStringList shown = boxes.seen().front().details.split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), 11);
+        QVERIFY(shown.front().startsWith(QStringLiteral("第一个文件写入 3001 行")));
+        QVERIFY(shown.at(1).startsWith(QStringLiteral("点“P1002”：第二个文件第 3 行")));
+        QCOMPARE(shown.back(), QStringLiteral("……另有 1992 行，点“显示详细信息”查看全部。"));
+        const QString all = boxes.seen().front().detailedText;
+        QVERIFY(all.startsWith(shown.front()));
+        QVERIFY(all.contains(QStringLiteral("点“P2997”：第二个文件第 1998 行")));
+        QVERIFY(all.endsWith(QStringLiteral("……共 2001 行被舍去\n")));
+    }
+
     void outputNames_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");

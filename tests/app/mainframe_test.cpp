@@ -1315,6 +1315,45 @@ private slots:
         QVERIFY(list->selectionModel()->isRowSelected(1, QModelIndex()));
     }
 
+    // Hundreds of errors: the question lists the first few and scrolls the rest, and
+    // the answerer checks that the box and its buttons fit the screen.
+    void theOrgQuestionKeepsALongListOfErrorsOnTheScreen() {
+        std::vector<Row> rows{rowOf({.name = "J1",
+                                     .north = "0",
+                                     .east = "0",
+                                     .start = "J1",
+                                     .end = "J2",
+                                     .type = kJStake}),
+                              rowOf({.name = "J2",
+                                     .north = "10",
+                                     .east = "0",
+                                     .start = "J2",
+                                     .end = "J2",
+                                     .type = kJStake})};
+        for (int i = 1; i <= 244; ++i)
+            rows.push_back(rowOf({.name = "P" + std::to_string(i),
+                                  .north = "5",
+                                  .east = "1",
+                                  .start = "J1",
+                                  .end = "nowhere"}));
+        table().replaceAll(std::move(rows), {});
+        m_dialogs.answers.push_back(FileChoice{path("line"), 1});
+        test::MessageBoxAnswerer boxes({QMessageBox::No});
+        trigger(ID_FILE_SAVE);
+        QCOMPARE(boxes.seen().size(), size_t(1));
+        const test::MessageBoxAnswerer::Seen& asked = boxes.seen().front();
+        QCOMPARE(asked.text,
+                 QStringLiteral(
+                     "数据检查发现 244 个错误，导出的道亨格式文件会中止或有误。仍要导出吗？"));
+        const QStringList shown = asked.details.split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), 11);
+        QVERIFY2(shown.front().contains(QStringLiteral("P1")), qPrintable(shown.front()));
+        QCOMPARE(shown.back(), QStringLiteral("……另有 41 行，点“显示详细信息”查看全部。"));
+        QVERIFY(asked.detailedText.startsWith(shown.front()));
+        QVERIFY(asked.detailedText.endsWith(QStringLiteral("……（完整的列表见“数据检查”）\n")));
+        QVERIFY(!QFile::exists(path("line.org")));
+    }
+
     void anUnwritableExportSaysSo() {
         importSurvey();
         m_dialogs.answers.push_back(FileChoice{path("no/such/folder/out.ept"), 2});

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -25,8 +26,13 @@ inline bool libraryMapped(const char* library) {
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
+/// The smallest screen the editor is made for.
+inline constexpr QSize kSmallScreen{1280, 800};
+
 /// Answers the message boxes that come up while it lives, in order, and keeps their
-/// texts and icons so that tests can check what was asked.
+/// texts and icons so that tests can check what was asked. Every box must fit the
+/// small screen, with its details shown too: a box taller than the screen has its
+/// buttons out of reach.
 class MessageBoxAnswerer : public QObject {
 public:
     explicit MessageBoxAnswerer(std::vector<QMessageBox::StandardButton> answers = {})
@@ -41,6 +47,7 @@ public:
         QString title;
         QString text;
         QString details;
+        QString detailedText;  // the list that scrolls behind the details button
         QMessageBox::Icon icon;
         QMessageBox::StandardButton defaultButton;
     };
@@ -61,8 +68,9 @@ private:
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         if (box->defaultButton())
             defaultButton = box->standardButton(box->defaultButton());
-        m_seen.push_back(
-            {box->windowTitle(), box->text(), box->informativeText(), box->icon(), defaultButton});
+        m_seen.push_back({box->windowTitle(), box->text(), box->informativeText(),
+                          box->detailedText(), box->icon(), defaultButton});
+        const QString size = sizesBeyondTheScreen(*box);
         QMessageBox::StandardButton answer = QMessageBox::Ok;
         if (!m_answers.empty()) {
             answer = m_answers.front();
@@ -73,6 +81,29 @@ private:
             button->click();
         else
             box->reject();
+        // Checked once the box is answered, so that a failure does not leave it open.
+        QVERIFY2(size.isEmpty(), qPrintable(size));
+    }
+
+    // The sizes the box takes that do not fit, as text; empty when it fits.
+    static QString sizesBeyondTheScreen(QMessageBox& box) {
+        QString out;
+        const auto check = [&](const char* state) {
+            const QSize size = box.size().expandedTo(box.sizeHint());
+            if (size.width() > kSmallScreen.width() || size.height() > kSmallScreen.height())
+                out += QStringLiteral("%1 box is %2 x %3; ")
+                           .arg(QLatin1String(state))
+                           .arg(size.width())
+                           .arg(size.height());
+        };
+        check("the");
+        for (QAbstractButton* button : box.buttons())
+            if (box.buttonRole(button) == QMessageBox::ActionRole &&
+                !box.detailedText().isEmpty()) {
+                button->click();  // shows the details
+                check("the expanded");
+            }
+        return out;
     }
 
     QTimer m_timer;
