@@ -25,8 +25,6 @@ public:
     /// command line. False ends the program.
     bool InitInstance();
 
-    CMainFrame* mainFrame() const { return m_frame.get(); }
-
     /// Delivers events; an exception that a command let through ends in an error
     /// message instead of ending the program. The point table has taken back the
     /// edits of the command that failed.

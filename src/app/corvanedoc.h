@@ -28,7 +28,6 @@ public:
 
     /// The dialogs to ask with; tests give their own.
     void setFileDialogs(FileDialogs& dialogs) { m_dialogs = &dialogs; }
-    FileDialogs& fileDialogs() const { return *m_dialogs; }
 
     static QStringList importFilters();
     static QStringList exportFilters();

@@ -39,7 +39,7 @@ public:
     QString projectLimitText() const;
     void setProjectLimit(double limit);
 
-    /// "Export"/"FileFilter": the file type of the last confirmed export, 1 to 4.
+    /// "Export"/"FileFilter": the file type of the last confirmed export, 1 to 9.
     int exportFileFilter() const;
     void setExportFileFilter(int filter);
 

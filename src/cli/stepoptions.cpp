@@ -2,37 +2,23 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cellnumber.h"
 #include "processcommand.h"
 #include "splitfields.h"
 
 namespace corvane {
 namespace {
 
-// A whole option text as a finite decimal number, whatever the locale.
-std::optional<double> parseNumber(std::string_view text) {
-    text = trimField(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // A CLI11 validator for number options, with a Chinese message.
 CLI::Validator numberValidator() {
     return CLI::Validator(
         [](std::string& text) {
-            return parseNumber(text) ? std::string() : "“" + text + "”不是一个数字";
+            return wholeNumber(text) ? std::string() : "“" + text + "”不是一个数字";
         },
         "NUMBER");
 }
@@ -41,7 +27,7 @@ CLI::Validator numberValidator() {
 CLI::Validator distanceValidator() {
     return CLI::Validator(
         [](std::string& text) {
-            const std::optional<double> value = parseNumber(text);
+            const std::optional<double> value = wholeNumber(text);
             return value && *value >= 0.0 ? std::string() : "“" + text + "”不是一个不小于 0 的数";
         },
         "DISTANCE");
@@ -84,11 +70,11 @@ std::function<void()> addStepOptions(CLI::App& command, ProcessOptions& options)
         if (lineOption->count() > 0)
             options.line = texts->line;
         if (!texts->startMileage.empty())
-            options.startMileage = parseNumber(texts->startMileage).value_or(0.0);
+            options.startMileage = wholeNumber(texts->startMileage).value_or(0.0);
         if (!texts->maxDistance.empty())
-            options.maxDistance = parseNumber(texts->maxDistance);
+            options.maxDistance = wholeNumber(texts->maxDistance);
         if (!texts->projectLimit.empty())
-            options.projectLimit = parseNumber(texts->projectLimit);
+            options.projectLimit = wholeNumber(texts->projectLimit);
     };
 }
 

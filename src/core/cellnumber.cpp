@@ -1,5 +1,7 @@
 #include "cellnumber.h"
 
+#include "splitfields.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -184,6 +186,19 @@ std::string formatFixed(double value, int decimals) {
     std::string out;
     appendFixed(out, value, decimals);
     return out;
+}
+
+std::optional<double> wholeNumber(std::string_view text) {
+    text = trimField(text);
+    // from_chars takes no "+" of its own; one sign only.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || ec != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace corvane {
 /// leading [sign] digits [. digits] [e|E [sign] digits]; anything else (and any value
 /// out of double range) reads 0. "inf", "nan" and hex are not numbers.
 double readNumber(std::string_view text);
+
+/// The whole text, trimmed as a field is and with an optional "+", as a finite decimal
+/// number whatever the locale; nothing for anything else. For what must be a number
+/// and nothing but one (coordinates to export, option values).
+std::optional<double> wholeNumber(std::string_view text);
 
 /// True when `text` starts (after white space) with a decimal number as readNumber
 /// takes it, so callers can tell "0" from "not a number".

@@ -171,8 +171,4 @@ std::vector<std::vector<RowId>> NameIndex::repeated() const {
     return out;
 }
 
-size_t NameIndex::memoryBytes() const {
-    return m_slots.capacity() * sizeof(Slot) + m_next.capacity() * sizeof(RowId);
-}
-
 }  // namespace corvane

@@ -34,8 +34,6 @@ public:
     /// from the chains alone, without looking a name up.
     std::vector<std::vector<RowId>> repeated() const;
 
-    size_t memoryBytes() const;
-
 private:
     struct Slot {
         uint32_t head = kNoRow;

@@ -75,8 +75,8 @@ Status collectLayers(const std::string& path, GeoSource& source, const Crs& crs,
 // The export's texts of X and Y when they are where the geometry is (within a
 // millimetre): a file edited in a GIS program gives its moved points.
 bool cellsAgree(const std::array<std::string, kColumnCount>& cells, double north, double east) {
-    const std::optional<double> x = cellNumber(cells[ColNorth]);
-    const std::optional<double> y = cellNumber(cells[ColEast]);
+    const std::optional<double> x = wholeNumber(cells[ColNorth]);
+    const std::optional<double> y = wholeNumber(cells[ColEast]);
     return x && y && std::fabs(*x - north) <= 1e-3 && std::fabs(*y - east) <= 1e-3;
 }
 

@@ -25,9 +25,6 @@ struct SurveyFeatures {
     std::vector<size_t> line;
 };
 
-/// The whole text as a number ("12.5", " -3e2 "), else nothing.
-std::optional<double> cellNumber(std::string_view text);
-
 SurveyFeatures gatherFeatures(const PointTable& table);
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -172,4 +173,30 @@ TEST(Conventions, AGermanLocaleChangesNothing) {
 }
 
 }  // namespace
+// What must be a number and nothing else: the whole text, trimmed as a field is.
+TEST(WholeNumber, TheWholeTextOrNothing) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"12.5", 12.5},
+        {" -3e2\t", -300.0},
+        {"+7", 7.0},
+        {"\u3000"
+         "8\u3000",
+         8.0},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1,5", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e999", std::nullopt},
+        {"0x10", std::nullopt},
+        {"+-1", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wholeNumber(c.text), c.value) << "\"" << c.text << "\"";
+}
+
 }  // namespace corvane

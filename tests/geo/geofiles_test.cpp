@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "bytefiles.h"
+#include "cellnumber.h"
 #include "columns.h"
 #include "crs.h"
 #include "geoexport.h"
@@ -212,12 +213,12 @@ TEST(GeoExport, ImportGivesBackTheTable) {
                 c.tableOrder ? original.points[i].row : table.FindPointRow(row.cell(ColName));
             ASSERT_GE(from, 0) << c.file << " " << row.cell(ColName);
             EXPECT_EQ(row.cell(ColName), table.text(from, ColName)) << c.file;
-            EXPECT_NEAR(*cellNumber(row.cell(ColNorth)), *cellNumber(table.text(from, ColNorth)),
+            EXPECT_NEAR(*wholeNumber(row.cell(ColNorth)), *wholeNumber(table.text(from, ColNorth)),
                         1e-3);
-            EXPECT_NEAR(*cellNumber(row.cell(ColEast)), *cellNumber(table.text(from, ColEast)),
+            EXPECT_NEAR(*wholeNumber(row.cell(ColEast)), *wholeNumber(table.text(from, ColEast)),
                         1e-3);
-            EXPECT_NEAR(*cellNumber(row.cell(ColHeight)), *cellNumber(table.text(from, ColHeight)),
-                        1e-3);
+            EXPECT_NEAR(*wholeNumber(row.cell(ColHeight)),
+                        *wholeNumber(table.text(from, ColHeight)), 1e-3);
             EXPECT_EQ(row, table.rowAt(from)) << c.file << " row " << i;
         }
     }
